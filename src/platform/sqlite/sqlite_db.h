@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pingxi::sqlite {
+
+// A prepared statement. Errors are reported by return values, never thrown.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, std::string_view sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool ok() const { return stmt_ != nullptr; }
+
+    // Parameters are numbered from 1, as in SQL.
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, std::string_view text);
+    Statement& bind_null(int index);
+
+    // Steps once: true while a row is available.
+    bool step_row();
+    // Runs to completion; false on an error.
+    bool run();
+    void reset();
+
+    std::int64_t column_int(int index) const;
+    std::string column_text(int index) const;
+    bool column_is_null(int index) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// An open database connection.
+class Database {
+public:
+    Database() = default;
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Opens (creating) a file, or ":memory:". On failure the returned
+    // database is not open and `error` says why.
+    static Database open(const std::string& path, std::string& error);
+
+    bool is_open() const { return db_ != nullptr; }
+    // Runs one or more statements with no parameters; false and `error` set on failure.
+    bool exec(std::string_view sql, std::string* error = nullptr);
+    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    std::string last_error() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace pingxi::sqlite

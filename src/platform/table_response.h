@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace pingxi {
+
+// The four operations of the remote table store, as a response names them.
+enum class QueryKind { get_table, get_objects, create_object, update_objects };
+
+// What the remote table store broadcasts after each operation: the payload is
+// JSON text, for reads an array of rows, each row an array of cells by position.
+struct TableResponse {
+    QueryKind kind = QueryKind::get_table;
+    std::string table;
+    std::string payload;
+};
+
+} // namespace pingxi
