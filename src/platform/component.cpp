@@ -1,0 +1,62 @@
+#include "platform/component.h"
+
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace pingxi {
+
+World& Component::world() const { return object_->world(); }
+
+void Component::set_enabled(bool enabled)
+{
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    refresh_live();
+}
+
+void Component::refresh_live()
+{
+    bool live = enabled_ && object_ && object_->active_in_hierarchy_ && !object_->destroyed_
+        && !object_->world().is_building();
+    if (live == live_)
+        return;
+    live_ = live;
+    if (live)
+        on_enable();
+    else
+        on_disable();
+}
+
+void Component::register_sequence(std::string name, std::function<ScriptedSequence()> factory)
+{
+    sequences_.emplace_back(std::move(name), std::move(factory));
+}
+
+void Component::start_sequence(std::string name, ScriptedSequence sequence)
+{
+    world().sequences().start(*this, std::move(name), std::move(sequence));
+}
+
+bool Component::start_sequence(std::string_view name)
+{
+    for (const auto& [registered, factory] : sequences_)
+        if (registered == name) {
+            start_sequence(registered, factory());
+            return true;
+        }
+    world().log().warning("no sequence named " + std::string(name) + " on " + object_->name());
+    return false;
+}
+
+void Component::stop_sequence(std::string_view name) { world().sequences().stop(*this, name); }
+
+void Component::stop_all_sequences() { world().sequences().stop_all(*this); }
+
+bool Component::is_sequence_running(std::string_view name) const
+{
+    return object_->world().sequences().is_running(*this, name);
+}
+
+} // namespace pingxi

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/scripted_sequence.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pingxi {
+
+class Collider;
+class ReferenceMap;
+class SceneObject;
+class World;
+
+// A behaviour on a scene object. The frame loop drives its life:
+// construction, on_enable when it goes live (its object active in the
+// hierarchy and the component switched on), start before its first update,
+// update and fixed_update while live, on_disable when it stops being live,
+// on_destroy when its object goes.
+class Component {
+public:
+    Component() = default;
+    // A copy takes the settings, not the life: it starts again as new.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    SceneObject& object() const { return *object_; }
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Switched on, on an object active in the hierarchy.
+    bool is_live() const { return live_; }
+
+    // Starts a sequence by reference; it belongs to this component.
+    void start_sequence(std::string name, ScriptedSequence sequence);
+    // Starts the sequence registered under `name`; a name with nothing
+    // behind it starts nothing and says so in the log.
+    bool start_sequence(std::string_view name);
+    void stop_sequence(std::string_view name);
+    void stop_all_sequences();
+    bool is_sequence_running(std::string_view name) const;
+
+    // Copying for instantiate. Components that can be copied derive from
+    // Copyable<T>; others give none, and the copy goes without them.
+    virtual std::unique_ptr<Component> clone() const { return nullptr; }
+    // Points references into the copied subtree at the copies.
+    virtual void remap_references(const ReferenceMap&) {}
+
+    // Called every physics step for each collider overlapping a trigger
+    // volume of this object (or the volume this object's collider overlaps).
+    virtual void on_trigger_stay(Collider&) {}
+
+protected:
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixed_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    void register_sequence(std::string name, std::function<ScriptedSequence()> factory);
+
+private:
+    friend class SceneObject;
+    friend class World;
+
+    void refresh_live();
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;
+    bool started_ = false;
+    std::vector<std::pair<std::string, std::function<ScriptedSequence()>>> sequences_;
+};
+
+// Gives a component its copy for instantiate from its copy constructor.
+template <class Derived, class Base = Component>
+class Copyable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+} // namespace pingxi

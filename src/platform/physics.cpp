@@ -1,0 +1,123 @@
+#include "platform/physics.h"
+
+#include "platform/collider.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pingxi {
+
+namespace {
+
+// The slab test in the box's own space, where the box is axis-aligned.
+std::optional<float> hit_distance(const Collider& collider, const Ray& ray)
+{
+    const Transform& transform = collider.object().transform();
+    glm::mat4 to_local = transform.world_to_local();
+    Vec3 origin = Vec3(to_local * glm::vec4(ray.origin, 1.0f));
+    Vec3 direction = Vec3(to_local * glm::vec4(ray.direction, 0.0f));
+    Vec3 low = collider.center - collider.size * 0.5f;
+    Vec3 high = collider.center + collider.size * 0.5f;
+    float enter = 0.0f;
+    float leave = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(direction[axis]) < 1e-12f) {
+            if (origin[axis] < low[axis] || origin[axis] > high[axis])
+                return std::nullopt;
+            continue;
+        }
+        float t1 = (low[axis] - origin[axis]) / direction[axis];
+        float t2 = (high[axis] - origin[axis]) / direction[axis];
+        enter = std::max(enter, std::min(t1, t2));
+        leave = std::min(leave, std::max(t1, t2));
+        if (enter > leave)
+            return std::nullopt;
+    }
+    // The local parameter is the world one: the direction was mapped as a vector.
+    return enter;
+}
+
+struct WorldBox {
+    Vec3 low;
+    Vec3 high;
+};
+
+WorldBox world_box(const Collider& collider)
+{
+    const Transform& transform = collider.object().transform();
+    glm::mat4 to_world = transform.local_to_world();
+    Vec3 half = collider.size * 0.5f;
+    WorldBox box{Vec3(std::numeric_limits<float>::infinity()), Vec3(-std::numeric_limits<float>::infinity())};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 offset{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y, corner & 4 ? half.z : -half.z};
+        Vec3 point = Vec3(to_world * glm::vec4(collider.center + offset, 1.0f));
+        box.low = glm::min(box.low, point);
+        box.high = glm::max(box.high, point);
+    }
+    return box;
+}
+
+void call_trigger_stay(SceneObject& object, Collider& other)
+{
+    for (std::size_t i = 0; i < object.component_count(); ++i) {
+        Component& component = object.component(i);
+        if (component.is_live())
+            component.on_trigger_stay(other);
+    }
+}
+
+} // namespace
+
+bool Physics::boxes_overlap(const Collider& a, const Collider& b)
+{
+    WorldBox first = world_box(a);
+    WorldBox second = world_box(b);
+    for (int axis = 0; axis < 3; ++axis)
+        if (first.high[axis] < second.low[axis] || second.high[axis] < first.low[axis])
+            return false;
+    return true;
+}
+
+std::optional<RayHit> Physics::raycast(const World& world, const Ray& ray)
+{
+    std::optional<RayHit> nearest;
+    world.for_each_live_component([&](Component& component) {
+        auto* collider = dynamic_cast<Collider*>(&component);
+        if (!collider)
+            return;
+        if (auto distance = hit_distance(*collider, ray); distance && (!nearest || *distance < nearest->distance))
+            nearest = RayHit{collider, ray.origin + ray.direction * *distance, *distance};
+    });
+    return nearest;
+}
+
+void Physics::step_triggers(World& world)
+{
+    // Collected without allocating in the common case of no triggers.
+    thread_local std::vector<Collider*> colliders;
+    colliders.clear();
+    bool any_trigger = false;
+    world.for_each_live_component([&](Component& component) {
+        if (auto* collider = dynamic_cast<Collider*>(&component)) {
+            colliders.push_back(collider);
+            any_trigger = any_trigger || collider->is_trigger;
+        }
+    });
+    if (!any_trigger)
+        return;
+    for (Collider* trigger : colliders) {
+        if (!trigger->is_trigger)
+            continue;
+        for (Collider* other : colliders) {
+            if (other == trigger || &other->object() == &trigger->object() || !boxes_overlap(*trigger, *other))
+                continue;
+            call_trigger_stay(trigger->object(), *other);
+            call_trigger_stay(other->object(), *trigger);
+        }
+    }
+}
+
+} // namespace pingxi

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/log.h"
+#include "platform/pref_store.h"
+#include "platform/world.h"
+#include "support/fake_tables.h"
+
+#include <string>
+#include <string_view>
+
+namespace pingxi::testing {
+
+// A world with in-memory keys, a recording table store and a captured log,
+// and the moves a player makes: frames, taps, drags and typing.
+class SceneHarness {
+public:
+    SceneHarness();
+
+    World& world() { return world_; }
+    Log& log() { return log_; }
+    PrefStore& prefs() { return prefs_; }
+    FakeTables& tables() { return tables_; }
+
+    // Frames of 1/32 s, which binary floats hold exactly.
+    static constexpr float frame_time = 1.0f / 32.0f;
+    void frame(float dt = frame_time) { world_.tick(dt); }
+    void frames(int count, float dt = frame_time);
+    // Runs frames until `seconds` of frame time have passed.
+    void run_for(float seconds, float dt = frame_time);
+
+    // The pointer goes down at a pixel in one frame and up in the next.
+    void tap(Vec2 pixel);
+    void press(Vec2 pixel);
+    void drag_to(Vec2 pixel);
+    void release(Vec2 pixel);
+
+    int key(std::string_view name) { return prefs_.get_int(name, 0); }
+    std::string text_key(std::string_view name) { return prefs_.get_text(name, ""); }
+
+private:
+    Log log_;
+    PrefStore prefs_;
+    FakeTables tables_;
+    World world_;
+};
+
+} // namespace pingxi::testing
