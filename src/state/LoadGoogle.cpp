@@ -1,0 +1,72 @@
+#include "state/LoadGoogle.h"
+
+#include "platform/world.h"
+
+namespace pingxi {
+
+void LoadGoogle::on_enable()
+{
+    // There is no disable step: a hidden loader still fills the cache.
+    if (!subscription_)
+        subscription_ = world().tables().subscribe([this](const TableResponse& response) { OnResponse(response); });
+    GetAllData();
+}
+
+void LoadGoogle::on_destroy()
+{
+    // A handler left behind would call into a component that is gone.
+    if (subscription_)
+        world().tables().unsubscribe(*subscription_);
+}
+
+void LoadGoogle::GetAllData()
+{
+    RemoteTables& tables = world().tables();
+    tables.get_table(NorTalkTable);
+    tables.get_table(NorTalkPingXiTable);
+    tables.get_table(NorAnswerTable);
+    tables.get_table(ShopTable);
+}
+
+void LoadGoogle::OnResponse(const TableResponse& response)
+{
+    if (response.kind != QueryKind::get_table)
+        return;
+    // Parsed here, once per arrival, not on every read.
+    if (response.table == NorTalkTable)
+        NorContent.emplace(response.payload);
+    else if (response.table == NorTalkPingXiTable)
+        NorContent_PingXi.emplace(response.payload);
+    else if (response.table == NorAnswerTable)
+        AnswerContent.emplace(response.payload);
+    else if (response.table == ShopTable)
+        ShopState.emplace(response.payload);
+}
+
+std::optional<std::string> LoadGoogle::cell(const std::optional<ContentTable>& table, int a, int b)
+{
+    if (!table || a < 0 || b < 0)
+        return std::nullopt;
+    return table->text(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+}
+
+std::optional<std::string> LoadGoogle::Read(int a, int b) const
+{
+    if (Tandro && Tandro->enabled())
+        return cell(NorContent, a, b);
+    if (Tandro_PingXi && Tandro_PingXi->enabled())
+        return cell(NorContent_PingXi, a, b);
+    return std::nullopt;
+}
+
+std::optional<std::string> LoadGoogle::ReadAnswer(int a, int b) const { return cell(AnswerContent, a, b); }
+
+void LoadGoogle::Forget()
+{
+    NorContent.reset();
+    NorContent_PingXi.reset();
+    AnswerContent.reset();
+    ShopState.reset();
+}
+
+} // namespace pingxi

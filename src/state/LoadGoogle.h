@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/remote_tables.h"
+#include "state/ContentTable.h"
+
+#include <optional>
+#include <string>
+
+namespace pingxi {
+
+// Fetches the four content tables when enabled and reads their cells for the
+// story. The cache is shared by every instance and lasts for the process.
+class LoadGoogle : public Component {
+public:
+    static inline const std::string NorTalkTable = "NorTalk";
+    static inline const std::string NorTalkPingXiTable = "NorTalk_PingXi";
+    static inline const std::string NorAnswerTable = "NorAnswer";
+    static inline const std::string ShopTable = "Shop";
+
+    // Absent until the table's first get-table response arrives.
+    static inline std::optional<ContentTable> NorContent;
+    static inline std::optional<ContentTable> NorContent_PingXi;
+    static inline std::optional<ContentTable> AnswerContent;
+    static inline std::optional<ContentTable> ShopState;
+
+    // Only their switched-on state is read: it picks the story table.
+    Component* Tandro = nullptr;
+    Component* Tandro_PingXi = nullptr;
+
+    void GetAllData();
+    void OnResponse(const TableResponse& response);
+
+    // Cell (a, b) of the story table of the area that is switched on: the
+    // main area's when both are, no text when neither is or its table has
+    // not arrived.
+    std::optional<std::string> Read(int a, int b) const;
+    // Cell (a, b) of the answer table.
+    std::optional<std::string> ReadAnswer(int a, int b) const;
+
+    // Empties the process-wide cache, as at the start of a new process.
+    static void Forget();
+
+protected:
+    void on_enable() override;
+    void on_destroy() override;
+
+private:
+    static std::optional<std::string> cell(const std::optional<ContentTable>& table, int a, int b);
+    std::optional<RemoteTables::Subscription> subscription_;
+};
+
+} // namespace pingxi
