@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+
+// The program's settings, from command-line flags, then environment
+// variables, then the embedded defaults. There is no configuration file.
+struct Settings {
+    std::filesystem::path data_dir;    // --data-dir, PINGXI_DATA_DIR
+    std::filesystem::path content_dir; // --content, PINGXI_CONTENT_DIR
+    std::string tables_url;            // --tables, PINGXI_TABLES_URL; empty: in-process tables
+    bool show_help = false;
+
+    // Null with `error` set when the command line is wrong.
+    static std::optional<Settings> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+} // namespace pingxi
