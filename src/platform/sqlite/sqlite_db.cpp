@@ -13,7 +13,8 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr))
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),
+      failed_(std::exchange(other.failed_, false))
 {
 }
 
@@ -23,6 +24,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         sqlite3_finalize(stmt_);
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
+        failed_ = std::exchange(other.failed_, false);
     }
     return *this;
 }
@@ -47,21 +49,34 @@ Statement& Statement::bind_null(int index)
     return *this;
 }
 
-bool Statement::step_row() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+bool Statement::step_row()
+{
+    if (!stmt_) {
+        failed_ = true;
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    failed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    return rc == SQLITE_ROW;
+}
 
 bool Statement::run()
 {
-    if (!stmt_)
+    if (!stmt_) {
+        failed_ = true;
         return false;
+    }
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
     sqlite3_reset(stmt_);
-    return rc == SQLITE_DONE;
+    failed_ = rc != SQLITE_DONE;
+    return !failed_;
 }
 
 void Statement::reset()
 {
+    failed_ = false;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }

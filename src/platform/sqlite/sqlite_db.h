@@ -34,6 +34,9 @@ public:
     // Runs to completion; false on an error.
     bool run();
     void reset();
+    // True when the last step or run ended in an error, not in a row or the end,
+    // so that a loop over step_row() can tell a cut-short read from a finished one.
+    bool failed() const { return failed_; }
 
     std::int64_t column_int(int index) const;
     std::string column_text(int index) const;
@@ -42,6 +45,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
 };
 
 // An open database connection.

@@ -1,0 +1,80 @@
+#include "platform/pref_store.h"
+
+#include <utility>
+
+namespace pingxi {
+
+PrefStore::PrefStore(std::unique_ptr<PrefStorage> storage) : storage_(std::move(storage))
+{
+    if (!storage_)
+        return;
+    PrefValues stored = storage_->load();
+    for (auto& [key, value] : stored.ints)
+        ints_.values.insert_or_assign(std::move(key), Slot<int>{value});
+    for (auto& [key, value] : stored.texts)
+        texts_.values.insert_or_assign(std::move(key), Slot<std::string>{std::move(value)});
+}
+
+PrefStore::~PrefStore() { commit(); }
+
+int PrefStore::get_int(std::string_view key, int default_value) const
+{
+    auto found = ints_.values.find(key);
+    return found == ints_.values.end() ? default_value : found->second.value;
+}
+
+std::string PrefStore::get_text(std::string_view key, std::string_view default_value) const
+{
+    auto found = texts_.values.find(key);
+    return found == texts_.values.end() ? std::string(default_value) : found->second.value;
+}
+
+void PrefStore::set_int(std::string_view key, int value) { set(ints_, key, value); }
+
+void PrefStore::set_text(std::string_view key, std::string_view value) { set(texts_, key, value); }
+
+template <class Value, class Given>
+void PrefStore::set(Keys<Value>& keys, std::string_view key, const Given& value)
+{
+    auto found = keys.values.find(key);
+    if (found == keys.values.end()) {
+        found = keys.values.emplace(std::string(key), Slot<Value>{Value(value)}).first;
+    } else {
+        // Many components write the same value every frame; that is no change.
+        if (found->second.value == value)
+            return;
+        found->second.value = value;
+    }
+    if (!found->second.pending) {
+        found->second.pending = true;
+        keys.pending.push_back(&*found);
+    }
+}
+
+template <class Value>
+void PrefStore::settle(Keys<Value>& keys)
+{
+    for (auto* entry : keys.pending)
+        entry->second.pending = false;
+    keys.pending.clear();
+}
+
+void PrefStore::commit()
+{
+    if (ints_.pending.empty() && texts_.pending.empty())
+        return;
+    if (storage_) {
+        batch_ints_.clear();
+        for (const auto* entry : ints_.pending)
+            batch_ints_.push_back({entry->first, entry->second.value});
+        batch_texts_.clear();
+        for (const auto* entry : texts_.pending)
+            batch_texts_.push_back({entry->first, entry->second.value});
+        if (!storage_->write(PrefBatch{batch_ints_, batch_texts_}))
+            return;
+    }
+    settle(ints_);
+    settle(texts_);
+}
+
+} // namespace pingxi

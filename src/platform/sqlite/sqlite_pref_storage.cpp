@@ -1,0 +1,186 @@
+#include "platform/sqlite/sqlite_pref_storage.h"
+
+#include "platform/log.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace pingxi {
+
+namespace {
+
+constexpr const char* schema = R"(
+    PRAGMA synchronous = NORMAL;
+    CREATE TABLE IF NOT EXISTS int_prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
+    CREATE TABLE IF NOT EXISTS text_prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+)";
+
+enum class Outcome { ready, damaged, unusable };
+
+struct Attempt {
+    Outcome outcome = Outcome::unusable;
+    std::string error;
+    sqlite::Database db;
+    PrefValues values;
+};
+
+Attempt fail(const sqlite::Database& db)
+{
+    int code = sqlite3_errcode(db.handle()) & 0xff;
+    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return {damaged ? Outcome::damaged : Outcome::unusable, db.last_error(), {}, {}};
+}
+
+// Reading every row is part of the check: a damaged page may pass quick_check's
+// structure walk yet fail when its records are decoded.
+template <class Value>
+bool read_table(sqlite::Database& db, const char* sql, std::vector<std::pair<std::string, Value>>& into)
+{
+    sqlite::Statement select = db.prepare(sql);
+    if (!select.ok())
+        return false;
+    while (select.step_row()) {
+        if constexpr (std::is_same_v<Value, int>)
+            into.emplace_back(select.column_text(0), static_cast<int>(select.column_int(1)));
+        else
+            into.emplace_back(select.column_text(0), select.column_text(1));
+    }
+    return !select.failed();
+}
+
+Attempt try_open(const std::filesystem::path& path)
+{
+    Attempt attempt;
+    attempt.db = sqlite::Database::open(path.string(), attempt.error);
+    sqlite::Database& db = attempt.db;
+    if (!db.is_open())
+        return attempt;
+    // Closing normally would checkpoint the WAL into a damaged file, or delete
+    // one SQLite cannot use, before we could keep them as they were found.
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    sqlite::Statement check = db.prepare("PRAGMA quick_check");
+    if (!check.ok() || !check.step_row())
+        return fail(db);
+    if (std::string verdict = check.column_text(0); verdict != "ok")
+        return {Outcome::damaged, verdict, {}, {}};
+    check = {};
+
+    if (!db.exec("PRAGMA journal_mode = WAL") || !db.exec(schema))
+        return fail(db);
+    if (!read_table(db, "SELECT key, value FROM int_prefs", attempt.values.ints)
+        || !read_table(db, "SELECT key, value FROM text_prefs", attempt.values.texts))
+        return fail(db);
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    attempt.outcome = Outcome::ready;
+    return attempt;
+}
+
+std::string utc_stamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+// Renames the file and its WAL and shared-memory files, keeping them together
+// under one new name so that the old store can still be opened and examined.
+std::filesystem::path move_aside(const std::filesystem::path& path, std::error_code& error)
+{
+    std::string base = path.string() + ".damaged-" + utc_stamp();
+    std::filesystem::path target = base;
+    for (int n = 2; std::filesystem::exists(target); ++n)
+        target = base + "-" + std::to_string(n);
+
+    std::filesystem::rename(path, target, error);
+    if (error)
+        return {};
+    for (const char* side : {"-wal", "-shm"}) {
+        std::filesystem::path from = path.string() + side;
+        std::error_code ignored;
+        if (std::filesystem::exists(from, ignored))
+            std::filesystem::rename(from, target.string() + side, ignored);
+    }
+    return target;
+}
+
+} // namespace
+
+std::unique_ptr<SqlitePrefStorage> SqlitePrefStorage::open(const std::filesystem::path& path, Log& log)
+{
+    const std::string memory_only = "; progress is kept in memory only for this run";
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        log.error("cannot create the folder for progress store " + path.string() + ": " + error.message()
+                  + memory_only);
+        return nullptr;
+    }
+
+    Attempt attempt = try_open(path);
+    if (attempt.outcome == Outcome::damaged) {
+        attempt.db = {};
+        std::filesystem::path moved = move_aside(path, error);
+        if (error) {
+            log.error("progress store " + path.string() + " is damaged (" + attempt.error
+                      + ") and cannot be moved aside: " + error.message() + memory_only);
+            return nullptr;
+        }
+        log.warning("progress store " + path.string() + " is damaged (" + attempt.error + "); moved it to "
+                    + moved.string() + " and started a fresh store");
+        attempt = try_open(path);
+    }
+    if (attempt.outcome != Outcome::ready) {
+        log.error("cannot open progress store " + path.string() + ": " + attempt.error + memory_only);
+        return nullptr;
+    }
+    return std::unique_ptr<SqlitePrefStorage>(
+        new SqlitePrefStorage(std::move(attempt.db), path, log, std::move(attempt.values)));
+}
+
+SqlitePrefStorage::SqlitePrefStorage(sqlite::Database db, std::filesystem::path path, Log& log, PrefValues values)
+    : db_(std::move(db)), path_(std::move(path)), log_(log), loaded_(std::move(values)),
+      begin_(db_.prepare("BEGIN IMMEDIATE")), commit_(db_.prepare("COMMIT")), rollback_(db_.prepare("ROLLBACK")),
+      put_int_(db_.prepare("INSERT INTO int_prefs (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value")),
+      put_text_(db_.prepare("INSERT INTO text_prefs (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value"))
+{
+}
+
+PrefValues SqlitePrefStorage::load() { return std::exchange(loaded_, {}); }
+
+bool SqlitePrefStorage::write(const PrefBatch& batch)
+{
+    bool ok = begin_.run();
+    for (const PrefInt& entry : batch.ints)
+        ok = ok && put_int_.bind(1, entry.key).bind(2, std::int64_t{entry.value}).run();
+    for (const PrefText& entry : batch.texts)
+        ok = ok && put_text_.bind(1, entry.key).bind(2, entry.value).run();
+    ok = ok && commit_.run();
+
+    if (!ok) {
+        std::string reason = db_.last_error();
+        rollback_.run();
+        if (!failing_)
+            log_.error("cannot save progress to " + path_.string() + ": " + reason
+                       + "; the changes are kept and tried again");
+        failing_ = true;
+        return false;
+    }
+    if (failing_)
+        log_.info("saving progress to " + path_.string() + " works again");
+    failing_ = false;
+    return true;
+}
+
+} // namespace pingxi

@@ -1,0 +1,431 @@
+#include "platform/sqlite/sqlite_tables.h"
+
+#include "platform/csv_reader.h"
+#include "platform/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace pingxi {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Caller texts beyond these are refused before they reach the store.
+constexpr std::size_t max_name_bytes = 256;
+constexpr std::size_t max_text_bytes = 1 << 20;
+
+// Table names are values in these tables, never SQL identifiers; a row's
+// cells are one JSON array.
+constexpr std::string_view schema = R"(
+CREATE TABLE IF NOT EXISTS store_table (name TEXT PRIMARY KEY, header TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS store_row (
+    table_name TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    cells TEXT NOT NULL,
+    PRIMARY KEY (table_name, position));
+)";
+
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// CSV has text only. A plain integer literal ("0", "1", "-3"; no sign, spaces
+// or leading zeros) becomes a number, since readers compare marks such as a
+// shop's open flag with numbers.
+Json csv_cell(const std::string& text)
+{
+    std::string_view digits = text;
+    if (digits.starts_with('-'))
+        digits.remove_prefix(1);
+    const bool literal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && (digits.front() != '0' || text == "0");
+    std::int64_t number = 0;
+    if (literal && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc())
+        return number;
+    return text;
+}
+
+// Empty when the name is acceptable, else what is wrong with it.
+std::string check_name(std::string_view what, std::string_view name)
+{
+    if (name.empty())
+        return std::string(what) + " is empty";
+    if (name.size() > max_name_bytes)
+        return std::string(what) + " is longer than " + std::to_string(max_name_bytes) + " bytes";
+    return {};
+}
+
+std::string check_text(std::string_view what, std::string_view text)
+{
+    if (text.size() > max_text_bytes)
+        return std::string(what) + " is larger than " + std::to_string(max_text_bytes) + " bytes";
+    return {};
+}
+
+std::optional<Json> parse_record(std::string_view text, std::string& error)
+{
+    error = check_text("record", text);
+    if (!error.empty())
+        return std::nullopt;
+    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (record.is_discarded() || !record.is_object()) {
+        error = "record is not a JSON object";
+        return std::nullopt;
+    }
+    for (const auto& item : record.items()) {
+        error = check_name("field name", item.key());
+        if (error.empty() && item.value().is_structured())
+            error = "field \"" + item.key() + "\" holds an array or object; a cell holds text or a number";
+        if (!error.empty())
+            return std::nullopt;
+    }
+    return record;
+}
+
+bool parse_header(const std::string& text, std::vector<std::string>& header)
+{
+    const Json fields = Json::parse(text, nullptr, false);
+    if (fields.is_discarded() || !fields.is_array())
+        return false;
+    header.clear();
+    for (const auto& field : fields)
+        header.push_back(field.is_string() ? field.get<std::string>() : dump(field));
+    return true;
+}
+
+// The JSON path of a row's cell, for SQLite's json functions.
+std::string cell_path(std::size_t column) { return "$[" + std::to_string(column) + "]"; }
+
+void put_cell(Json& row, std::size_t column, const Json& value)
+{
+    while (row.size() <= column)
+        row.push_back("");
+    row[column] = value;
+}
+
+sqlite::Statement& fresh(sqlite::Statement& statement)
+{
+    statement.reset();
+    return statement;
+}
+
+// Steps a query of (position, cells) to its end, handing each row to `take`;
+// false, with `error` set, when the read was cut short.
+template <typename Take>
+bool each_row(sqlite::Statement& query, const sqlite::Database& db, Take&& take, std::string& error)
+{
+    while (query.step_row())
+        take(query.column_int(0), query.column_text(1));
+    const bool failed = query.failed();
+    if (failed)
+        error = "storage error: " + db.last_error();
+    query.reset();
+    return !failed;
+}
+
+// Rolls back unless committed, so that a failed write leaves the store as it was.
+class Transaction {
+public:
+    explicit Transaction(sqlite::Database& db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}
+    ~Transaction()
+    {
+        if (open_)
+            db_.exec("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool is_open() const { return open_; }
+    bool commit()
+    {
+        if (!open_ || !db_.exec("COMMIT"))
+            return false;
+        open_ = false;
+        return true;
+    }
+
+private:
+    sqlite::Database& db_;
+    bool open_;
+};
+
+} // namespace
+
+SqliteTables::SqliteTables(sqlite::Database db, Log& log)
+    : RemoteTables(log)
+    , db_(std::move(db))
+    , select_header_(db_.prepare("SELECT header FROM store_table WHERE name = ?1"))
+    , upsert_header_(db_.prepare("INSERT INTO store_table (name, header) VALUES (?1, ?2) "
+                                 "ON CONFLICT (name) DO UPDATE SET header = excluded.header"))
+    , select_rows_(db_.prepare("SELECT position, cells FROM store_row WHERE table_name = ?1 ORDER BY position"))
+    , select_matching_(db_.prepare("SELECT position, cells FROM store_row WHERE table_name = ?1 "
+                                   "AND json_type(cells, ?2) IN ('text', 'integer', 'real') "
+                                   "AND CAST(json_extract(cells, ?2) AS TEXT) = ?3 ORDER BY position"))
+    , insert_row_(db_.prepare("INSERT INTO store_row (table_name, position, cells) "
+                              "SELECT ?1, COALESCE(MAX(position), -1) + 1, ?2 FROM store_row WHERE table_name = ?1"))
+    , update_row_(db_.prepare("UPDATE store_row SET cells = ?3 WHERE table_name = ?1 AND position = ?2"))
+    , delete_rows_(db_.prepare("DELETE FROM store_row WHERE table_name = ?1"))
+{
+}
+
+std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& database,
+    const std::filesystem::path& content_dir, Log& log)
+{
+    const std::string location = database.string();
+    if (location != ":memory:" && database.has_parent_path()) {
+        // A folder that cannot be made shows up as the open failure below.
+        std::error_code ignored;
+        std::filesystem::create_directories(database.parent_path(), ignored);
+    }
+    std::string error;
+    sqlite::Database db = sqlite::Database::open(location, error);
+    if (db.is_open() && !db.exec(schema, &error))
+        db = sqlite::Database();
+    if (!db.is_open()) {
+        log.error("table store " + location + " cannot be opened: " + error);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteTables> tables(new SqliteTables(std::move(db), log));
+    if (!tables->prepared()) {
+        log.error("table store " + location + " cannot be used: " + tables->db_.last_error());
+        return nullptr;
+    }
+    tables->seed(content_dir);
+    return tables;
+}
+
+bool SqliteTables::prepared() const
+{
+    return select_header_.ok() && upsert_header_.ok() && select_rows_.ok() && select_matching_.ok() && insert_row_.ok()
+        && update_row_.ok() && delete_rows_.ok();
+}
+
+void SqliteTables::seed(const std::filesystem::path& content_dir)
+{
+    const auto folder = content_dir / "tables";
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored) && entry->path().extension() == ".csv")
+            files.push_back(entry->path());
+    }
+    if (error)
+        log().warning("content tables in " + folder.string() + " cannot be listed: " + error.message());
+    std::sort(files.begin(), files.end());
+
+    for (const auto& file : files) {
+        const std::string name = file.stem().string();
+        Header stored;
+        const Lookup lookup = read_header(name, stored);
+        if (lookup == Lookup::found)
+            continue;
+        if (lookup == Lookup::failed) {
+            log().error("content table " + name + " cannot be looked up: " + db_.last_error());
+            continue;
+        }
+        const CsvResult csv = CsvReader::read_file(file);
+        if (!csv.table) {
+            log().error(csv.error + " (content table " + name + " left as it was)");
+            continue;
+        }
+        if (replace_table(name, *csv.table))
+            log().info("content table " + name + " loaded from " + file.string());
+    }
+}
+
+SqliteTables::Lookup SqliteTables::read_header(std::string_view table, Header& header)
+{
+    fresh(select_header_).bind(1, table);
+    Lookup lookup = Lookup::absent;
+    if (select_header_.step_row())
+        lookup = parse_header(select_header_.column_text(0), header) ? Lookup::found : Lookup::failed;
+    else if (select_header_.failed())
+        lookup = Lookup::failed;
+    select_header_.reset();
+    return lookup;
+}
+
+bool SqliteTables::write_header(std::string_view table, const Header& header)
+{
+    return fresh(upsert_header_).bind(1, table).bind(2, dump(Json(header))).run();
+}
+
+bool SqliteTables::insert_row(std::string_view table, const std::string& cells)
+{
+    return fresh(insert_row_).bind(1, table).bind(2, cells).run();
+}
+
+void SqliteTables::get_table(std::string_view table)
+{
+    constexpr QueryKind kind = QueryKind::get_table;
+    std::string error = check_name("table name", table);
+    std::string payload = "[";
+    // An absent table reads as one without rows, so that the first account
+    // can be registered against an "Account" table that does not exist yet.
+    const auto append = [&payload](std::int64_t, const std::string& cells) {
+        payload += payload.size() > 1 ? "," : "";
+        payload += cells;
+    };
+    if (error.empty())
+        each_row(fresh(select_rows_).bind(1, table), db_, append, error);
+    if (!error.empty()) {
+        post_failure(kind, table, error);
+        return;
+    }
+    post({kind, std::string(table), payload + "]"});
+}
+
+void SqliteTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
+{
+    constexpr QueryKind kind = QueryKind::get_objects;
+    std::string error = check_name("table name", table);
+    if (error.empty())
+        error = check_name("field name", field);
+    if (error.empty())
+        error = check_text("value", value);
+    Header header;
+    const Lookup lookup = error.empty() ? read_header(table, header) : Lookup::failed;
+    if (error.empty() && lookup == Lookup::failed)
+        error = "storage error: " + db_.last_error();
+
+    std::string payload = "[";
+    const auto column = std::find(header.begin(), header.end(), field);
+    if (error.empty() && column != header.end()) {
+        const auto append = [&payload](std::int64_t, const std::string& cells) {
+            payload += payload.size() > 1 ? "," : "";
+            payload += cells;
+        };
+        auto& query = fresh(select_matching_)
+                          .bind(1, table)
+                          .bind(2, cell_path(static_cast<std::size_t>(column - header.begin())))
+                          .bind(3, value);
+        each_row(query, db_, append, error);
+    }
+    if (!error.empty()) {
+        post_failure(kind, table, error);
+        return;
+    }
+    post({kind, std::string(table), payload + "]"});
+}
+
+void SqliteTables::create_object(std::string_view table, std::string_view record_json)
+{
+    write_record(QueryKind::create_object, table, record_json, nullptr);
+}
+
+void SqliteTables::update_objects(std::string_view table, std::string_view field, std::string_view value,
+    std::string_view record_json)
+{
+    const Match match{field, value};
+    write_record(QueryKind::update_objects, table, record_json, &match);
+}
+
+void SqliteTables::write_record(QueryKind kind, std::string_view table, std::string_view record_json, const Match* match)
+{
+    std::string error = check_name("table name", table);
+    if (error.empty() && match)
+        error = check_name("field name", match->field);
+    if (error.empty() && match)
+        error = check_text("value", match->value);
+    std::optional<Json> record;
+    if (error.empty())
+        record = parse_record(record_json, error);
+    if (!error.empty()) {
+        post_failure(kind, table, error);
+        return;
+    }
+
+    Transaction transaction(db_);
+    Header header;
+    const Lookup lookup = transaction.is_open() ? read_header(table, header) : Lookup::failed;
+    if (lookup == Lookup::failed) {
+        post_failure(kind, table, "storage error: " + db_.last_error());
+        return;
+    }
+
+    struct StoredRow {
+        std::int64_t position;
+        Json cells;
+    };
+    std::vector<StoredRow> matching;
+    bool damaged = false;
+    const auto match_column = match ? std::find(header.begin(), header.end(), match->field) : header.end();
+    if (match_column != header.end()) {
+        const auto keep = [&](std::int64_t position, const std::string& cells) {
+            Json parsed = Json::parse(cells, nullptr, false);
+            damaged = damaged || !parsed.is_array();
+            matching.push_back({position, std::move(parsed)});
+        };
+        auto& query = fresh(select_matching_)
+                          .bind(1, table)
+                          .bind(2, cell_path(static_cast<std::size_t>(match_column - header.begin())))
+                          .bind(3, match->value);
+        if (!each_row(query, db_, keep, error)) {
+            post_failure(kind, table, error);
+            return;
+        }
+    }
+    if (damaged) {
+        post_failure(kind, table, "a stored row is damaged");
+        return;
+    }
+
+    // A field without a column yet gets one at the end of the header.
+    const std::size_t width = header.size();
+    std::vector<std::pair<std::size_t, Json>> cells;
+    for (const auto& item : record->items()) {
+        auto at = static_cast<std::size_t>(std::find(header.begin(), header.end(), item.key()) - header.begin());
+        if (at == header.size())
+            header.push_back(item.key());
+        cells.emplace_back(at, item.value());
+    }
+    bool stored = (lookup == Lookup::found && header.size() == width) || write_header(table, header);
+
+    Json written = Json::array();
+    if (matching.empty())
+        matching.push_back({-1, Json::array()});
+    for (auto& row : matching) {
+        for (const auto& [column, value] : cells)
+            put_cell(row.cells, column, value);
+        if (row.position < 0)
+            stored = stored && insert_row(table, dump(row.cells));
+        else
+            stored = stored
+                && fresh(update_row_).bind(1, table).bind(2, row.position).bind(3, dump(row.cells)).run();
+        written.push_back(std::move(row.cells));
+    }
+    if (!stored || !transaction.commit()) {
+        post_failure(kind, table, "storage error: " + db_.last_error());
+        return;
+    }
+    post({kind, std::string(table), dump(written)});
+}
+
+bool SqliteTables::replace_table(std::string_view name, const CsvTable& table)
+{
+    std::string error = check_name("table name", name);
+    if (error.empty()) {
+        Transaction transaction(db_);
+        bool stored = transaction.is_open() && write_header(name, table.header)
+            && fresh(delete_rows_).bind(1, name).run();
+        for (auto row = table.rows.begin(); stored && row != table.rows.end(); ++row) {
+            Json cells = Json::array();
+            for (const auto& cell : *row)
+                cells.push_back(csv_cell(cell));
+            stored = insert_row(name, dump(cells));
+        }
+        if (!stored || !transaction.commit())
+            error = "storage error: " + db_.last_error();
+    }
+    if (!error.empty())
+        log().error("content table " + std::string(name) + " not replaced: " + error);
+    return error.empty();
+}
+
+} // namespace pingxi

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/csv_table.h"
+#include "platform/remote_tables.h"
+#include "platform/sqlite/sqlite_db.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pingxi {
+
+// The in-process table store, kept in SQLite. Each operation runs when it is
+// called and posts its response, which deliver() hands out between frames.
+// Cells are JSON values: text stays text and numbers stay numbers.
+class SqliteTables final : public RemoteTables {
+public:
+    // Opens (creating) the store at `database`, or in memory for ":memory:",
+    // and loads every content_dir/tables/*.csv whose table the store does not
+    // hold yet. Null, with the reason logged, when the store cannot be opened.
+    static std::unique_ptr<SqliteTables> open(const std::filesystem::path& database,
+        const std::filesystem::path& content_dir, Log& log);
+
+    void get_table(std::string_view table) override;
+    void get_objects(std::string_view table, std::string_view field, std::string_view value) override;
+    void create_object(std::string_view table, std::string_view record_json) override;
+    void update_objects(std::string_view table, std::string_view field, std::string_view value,
+        std::string_view record_json) override;
+
+    // Replaces the table's header and rows in one transaction. A CSV cell that
+    // is a plain integer literal is stored as a number, every other cell as
+    // text. False, with the reason logged, when nothing was changed.
+    bool replace_table(std::string_view name, const CsvTable& table);
+
+private:
+    using Header = std::vector<std::string>;
+    enum class Lookup { found, absent, failed };
+    struct Match {
+        std::string_view field;
+        std::string_view value;
+    };
+
+    SqliteTables(sqlite::Database db, Log& log);
+    bool prepared() const;
+    void seed(const std::filesystem::path& content_dir);
+    Lookup read_header(std::string_view table, Header& header);
+    bool write_header(std::string_view table, const Header& header);
+    bool insert_row(std::string_view table, const std::string& cells);
+    // Creates a row from the record, or with a match rewrites the matching
+    // rows' cells for the record's fields (creating the row when none matches).
+    void write_record(QueryKind kind, std::string_view table, std::string_view record_json, const Match* match);
+
+    sqlite::Database db_;
+    sqlite::Statement select_header_;
+    sqlite::Statement upsert_header_;
+    sqlite::Statement select_rows_;
+    sqlite::Statement select_matching_;
+    sqlite::Statement insert_row_;
+    sqlite::Statement update_row_;
+    sqlite::Statement delete_rows_;
+};
+
+} // namespace pingxi
