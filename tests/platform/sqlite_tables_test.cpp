@@ -1,0 +1,297 @@
+#include "platform/log.h"
+#include "platform/sqlite/sqlite_tables.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace pingxi {
+namespace {
+
+using nlohmann::json;
+
+class SqliteTablesTest : public ::testing::Test {
+protected:
+    SqliteTablesTest()
+    {
+        log.set_stderr(false);
+        log.set_capture(true);
+    }
+
+    std::unique_ptr<SqliteTables> open(const std::filesystem::path& database = ":memory:")
+    {
+        auto tables = SqliteTables::open(database, dir / "content", log);
+        if (tables)
+            tables->subscribe([this](const TableResponse& response) { responses.push_back(response); });
+        return tables;
+    }
+
+    void write_content(const std::string& file, const std::string& text)
+    {
+        std::filesystem::create_directories(dir / "content" / "tables");
+        std::ofstream(dir / "content" / "tables" / file, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // The payload of the one response that the next frame hands out.
+    json answer(SqliteTables& tables)
+    {
+        responses.clear();
+        tables.deliver();
+        EXPECT_EQ(responses.size(), 1u);
+        return responses.empty() ? json() : json::parse(responses.back().payload);
+    }
+
+    json table(SqliteTables& tables, std::string_view name)
+    {
+        tables.get_table(name);
+        return answer(tables);
+    }
+
+    Log log;
+    testing::TempDir dir;
+    std::vector<TableResponse> responses;
+};
+
+TEST_F(SqliteTablesTest, ResponsesWaitForDeliverAndReachEverySubscriber)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    std::vector<std::string> second;
+    const auto subscription = tables->subscribe([&](const TableResponse& r) { second.push_back(r.table); });
+
+    tables->create_object("Account", R"({"account":"amy","password":"pw"})");
+    EXPECT_TRUE(responses.empty());
+    EXPECT_TRUE(second.empty());
+    tables->deliver();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].kind, QueryKind::create_object);
+    EXPECT_EQ(responses[0].table, "Account");
+    EXPECT_EQ(second, std::vector<std::string>{"Account"});
+
+    tables->unsubscribe(subscription);
+    tables->get_table("Account");
+    tables->deliver();
+    EXPECT_EQ(responses.size(), 2u);
+    EXPECT_EQ(second.size(), 1u);
+}
+
+TEST_F(SqliteTablesTest, EveryOperationAnswersWithItsRows)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+
+    tables->create_object("Account", R"({"account":"amy","password":"1234"})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy","1234"]])")) << "digits sent as text stay text";
+    tables->create_object("Account", R"({"account":"bob","password":"pw","level":3})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
+    tables->create_object("Account", R"({"level":5,"account":"cat"})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["cat","",5]])")) << "cells go by the header, not the key order";
+    EXPECT_EQ(table(*tables, "Account"), json::parse(R"([["amy","1234"],["bob","pw",3],["cat","",5]])"));
+    EXPECT_EQ(responses.back().kind, QueryKind::get_table);
+
+    tables->get_objects("Account", "account", "bob");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
+    EXPECT_EQ(responses.back().kind, QueryKind::get_objects);
+    tables->get_objects("Account", "level", "5");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["cat","",5]])")) << "a number matches its decimal text";
+    tables->get_objects("Account", "account", "nobody");
+    EXPECT_EQ(answer(*tables), json::array());
+    tables->get_objects("Account", "no such field", "amy");
+    EXPECT_EQ(answer(*tables), json::array());
+
+    tables->update_objects("Account", "account", "amy", R"({"password":"new","level":1})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy","new",1]])"));
+    EXPECT_EQ(responses.back().kind, QueryKind::update_objects);
+    tables->update_objects("Account", "account", "dan", R"({"account":"dan","password":"x"})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["dan","x"]])")) << "created when none matches";
+    EXPECT_EQ(table(*tables, "Account"),
+        json::parse(R"([["amy","new",1],["bob","pw",3],["cat","",5],["dan","x"]])"));
+}
+
+TEST_F(SqliteTablesTest, UpdateRewritesEveryMatchingRowAndKeepsNumbers)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    const std::string record = R"({"Account":"amy","MPX01":2,"MPX02":0,"PXI01":1})";
+    tables->create_object("AccountData", record);
+    tables->create_object("AccountData", R"({"Account":"bob","MPX01":1})");
+    tables->create_object("AccountData", record);
+    tables->deliver();
+
+    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX02":2})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2,2,1],["amy",2,2,1]])"));
+    tables->get_objects("AccountData", "Account", "amy");
+    const json rows = answer(*tables);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0][1].is_number_integer());
+    EXPECT_EQ(rows[0][1], 2);
+    EXPECT_EQ(table(*tables, "AccountData")[1], json::parse(R"(["bob",1])"));
+}
+
+TEST_F(SqliteTablesTest, AbsentTableReadsAsNoRows)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(table(*tables, "Account"), json::array());
+    tables->get_objects("Account", "account", "amy");
+    EXPECT_EQ(answer(*tables), json::array());
+}
+
+TEST_F(SqliteTablesTest, BadInputFailsWithoutAnswerOrChange)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    tables->create_object("T", R"({"a":"kept"})");
+    tables->deliver();
+
+    struct Case {
+        const char* record;
+        std::string table;
+        std::string reason;
+    };
+    const std::string huge = R"({"a":")" + std::string(2 << 20, 'x') + R"("})";
+    const Case cases[] = {
+        {"{\"a\":", "T", "record is not a JSON object"},
+        {"[1,2]", "T", "record is not a JSON object"},
+        {"\"text\"", "T", "record is not a JSON object"},
+        {R"({"a":[1]})", "T", "field \"a\" holds an array or object"},
+        {R"({"":1})", "T", "field name is empty"},
+        {huge.c_str(), "T", "record is larger than"},
+        {R"({"a":1})", "", "table name is empty"},
+        {R"({"a":1})", std::string(300, 't'), "table name is longer than"},
+    };
+    for (const auto& c : cases) {
+        for (bool update : {false, true}) {
+            SCOPED_TRACE(std::string(c.reason) + (update ? " (update)" : " (create)"));
+            log.clear();
+            responses.clear();
+            if (update)
+                tables->update_objects(c.table, "a", "kept", c.record);
+            else
+                tables->create_object(c.table, c.record);
+            tables->deliver();
+            EXPECT_TRUE(responses.empty());
+            EXPECT_TRUE(log.contains(c.reason)) << (log.lines().empty() ? "" : log.lines().back());
+        }
+    }
+    EXPECT_EQ(table(*tables, "T"), json::parse(R"([["kept"]])"));
+}
+
+TEST_F(SqliteTablesTest, SqlLookingInputIsStoredLiterally)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    const std::string name = "x'); DROP TABLE store_row; --";
+    const std::string value = "' OR '1'='1";
+    tables->create_object("Account", R"({"account":"amy"})");
+    tables->create_object(name, json{{"account", value}, {"it's", "\"; DELETE FROM store_table; --"}}.dump());
+    tables->deliver();
+
+    tables->get_objects(name, "account", value);
+    EXPECT_EQ(answer(*tables), json::parse(R"([["' OR '1'='1", "\"; DELETE FROM store_table; --"]])"));
+    EXPECT_EQ(responses.back().table, name);
+    tables->get_objects("Account", "account", value);
+    EXPECT_EQ(answer(*tables), json::array());
+    EXPECT_EQ(table(*tables, "Account"), json::parse(R"([["amy"]])"));
+}
+
+TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
+{
+    write_content("Shop.csv", "\xEF\xBB\xBF店名,營業,備註\r\n老街茶行,1,01\r\n礦坑咖啡,0,-3\r\n天燈店,,+2\r\n");
+    write_content("NorTalk.csv", "編號,句1\n0,\"沒有結尾\n");
+    write_content("notes.txt", "not a table\n");
+    const auto database = dir / "data" / "tables.db";
+    {
+        auto tables = open(database);
+        ASSERT_TRUE(tables);
+        EXPECT_EQ(table(*tables, "Shop"), json::parse(R"([["老街茶行",1,"01"],["礦坑咖啡",0,-3],["天燈店","","+2"]])"));
+        EXPECT_EQ(table(*tables, "NorTalk"), json::array()) << "a malformed file loads nothing";
+        EXPECT_EQ(table(*tables, "notes"), json::array());
+        EXPECT_TRUE(log.contains((dir / "content" / "tables" / "NorTalk.csv").string() + ":2: a quoted field never closes"));
+        tables->update_objects("Shop", "店名", "礦坑咖啡", R"({"營業":1})");
+        tables->deliver();
+    }
+
+    log.clear();
+    write_content("NorTalk.csv", "編號,句1\n0,\"歡迎,\n來到平溪\"\n");
+    write_content("Shop.csv", "店名,營業\n\"broken\n");
+    auto tables = open(database);
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎,\n來到平溪"]])")) << "a table still missing is loaded";
+    EXPECT_EQ(table(*tables, "Shop")[1], json::parse(R"(["礦坑咖啡",1,-3])")) << "a stored table is kept as it is";
+    EXPECT_FALSE(log.contains("Shop"));
+}
+
+TEST_F(SqliteTablesTest, ReplaceTableSwapsHeaderAndRows)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    tables->create_object("NorAnswer", R"({"編號":"old","答1":"舊","答2":"舊"})");
+    tables->deliver();
+
+    ASSERT_TRUE(tables->replace_table("NorAnswer", CsvTable{{"label", "first"}, {{"q0", "好"}, {"q1"}}}));
+    EXPECT_EQ(table(*tables, "NorAnswer"), json::parse(R"([["q0","好"],["q1"]])"));
+    tables->get_objects("NorAnswer", "答1", "舊");
+    EXPECT_EQ(answer(*tables), json::array()) << "the old header is gone";
+    tables->get_objects("NorAnswer", "label", "q1");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["q1"]])"));
+
+    EXPECT_FALSE(tables->replace_table("", CsvTable{}));
+    EXPECT_TRUE(log.contains("table name is empty"));
+}
+
+// The cells that the story reads, by table: row, then first and last column.
+struct NeededCells {
+    const char* table;
+    std::vector<std::array<int, 3>> spans;
+};
+
+TEST_F(SqliteTablesTest, ShippedContentLoadsWithEveryCellTheStoryReads)
+{
+    auto tables = SqliteTables::open(":memory:", std::filesystem::path(PINGXI_SOURCE_DIR) / "content", log);
+    ASSERT_TRUE(tables);
+    tables->subscribe([this](const TableResponse& response) { responses.push_back(response); });
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find("content table"), 0u) << line;
+
+    const NeededCells needed[] = {
+        {"NorTalk", {{1, 1, 2}, {2, 1, 1}, {3, 1, 5}, {5, 1, 2}, {6, 1, 7}, {8, 1, 4}, {9, 1, 4}, {10, 1, 5}, {11, 1, 9}}},
+        {"NorTalk_PingXi",
+            {{0, 1, 2}, {0, 4, 6}, {1, 4, 4}, {2, 1, 1}, {2, 5, 5}, {4, 1, 6}, {7, 1, 3}, {8, 1, 1}, {9, 1, 8},
+                {10, 1, 4}}},
+        {"NorAnswer", {{0, 1, 3}, {1, 1, 3}, {2, 1, 3}, {3, 1, 3}, {4, 1, 3}}},
+    };
+    bool has_comma = false;
+    bool has_break = false;
+    for (const auto& [name, spans] : needed) {
+        const json rows = table(*tables, name);
+        for (const auto& [row, first, last] : spans)
+            for (int column = first; column <= last; ++column) {
+                SCOPED_TRACE(std::string(name) + " (" + std::to_string(row) + ", " + std::to_string(column) + ")");
+                ASSERT_LT(row, static_cast<int>(rows.size()));
+                ASSERT_LT(column, static_cast<int>(rows[row].size()));
+                const json& cell = rows[row][column];
+                ASSERT_TRUE(cell.is_string());
+                EXPECT_FALSE(cell.get<std::string>().empty());
+                has_comma = has_comma || cell.get<std::string>().find(',') != std::string::npos;
+                has_break = has_break || cell.get<std::string>().find('\n') != std::string::npos;
+            }
+    }
+    EXPECT_TRUE(has_comma);
+    EXPECT_TRUE(has_break);
+
+    const json shops = table(*tables, "Shop");
+    ASSERT_GE(shops.size(), 2u);
+    bool some_open = false;
+    for (const auto& shop : shops) {
+        ASSERT_GE(shop.size(), 2u);
+        EXPECT_TRUE(shop[0].is_string());
+        some_open = some_open || shop[1] == 1;
+    }
+    EXPECT_TRUE(some_open);
+}
+
+} // namespace
+} // namespace pingxi
