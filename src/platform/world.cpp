@@ -164,6 +164,8 @@ void World::tick(float dt)
         work();
 
     input_.begin_frame();
+    for (auto& work : after_input_)
+        work();
 
     for_each_live_component([](Component& component) {
         if (!component.started_) {

@@ -58,6 +58,9 @@ public:
 
     // Work to run at frame step 1 besides the remote tables (finished downloads).
     void add_between_frames(std::function<void()> work) { between_frames_.push_back(std::move(work)); }
+    // Work to run right after the input snapshot of step 2 (the pointer's
+    // routing to the user interface).
+    void add_after_input(std::function<void()> work) { after_input_.push_back(std::move(work)); }
     // Work to run after the updates of step 5 (the tweens).
     void add_after_updates(std::function<void(float dt)> work) { after_updates_.push_back(std::move(work)); }
 
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<SceneObject> root_;
     std::vector<SceneObject*> destroy_queue_;
     std::vector<std::function<void()>> between_frames_;
+    std::vector<std::function<void()>> after_input_;
     std::vector<std::function<void(float)>> after_updates_;
     Vec2 screen_size_{540.0f, 960.0f};
     float fixed_accumulator_ = 0.0f;

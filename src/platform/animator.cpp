@@ -1,0 +1,31 @@
+#include "platform/animator.h"
+
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace pingxi {
+
+void Animator::on_enable()
+{
+    if (!rest_known_) {
+        rest_scale_ = object().transform().local_scale;
+        rest_known_ = true;
+    }
+    phase_ = 0.0f;
+}
+
+void Animator::update()
+{
+    if (period <= 0.0f)
+        return;
+    phase_ = std::fmod(phase_ + world().delta_time() / period, 1.0f);
+    float grow = 1.0f + amplitude * 0.5f * (1.0f - std::cos(2.0f * std::numbers::pi_v<float> * phase_));
+    object().transform().local_scale = rest_scale_ * grow;
+}
+
+void Animator::on_disable() { object().transform().local_scale = rest_scale_; }
+
+} // namespace pingxi

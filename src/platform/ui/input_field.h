@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <string>
+
+namespace pingxi {
+
+class Text;
+
+// A one-line input field. While it has the focus, the frame's typed text goes
+// into it (the pointer routing gives the focus to the field pressed last).
+// `text_component` shows the text, masked for a password field.
+class InputField : public Copyable<InputField> {
+public:
+    enum class ContentType { standard, password };
+
+    std::string text;
+    ContentType content_type = ContentType::standard;
+    // Most characters (not bytes) it holds; 0 means no limit.
+    int character_limit = 0;
+    Text* text_component = nullptr;
+    Text* placeholder = nullptr;
+
+    bool focused() const { return focused_; }
+    void set_focused(bool focused) { focused_ = focused; }
+
+    void remap_references(const ReferenceMap& map) override;
+
+protected:
+    void update() override;
+
+private:
+    bool focused_ = false;
+};
+
+} // namespace pingxi
