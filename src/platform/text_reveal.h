@@ -13,7 +13,9 @@ class Text;
 // (UTF-8 characters, not bytes). When it is switched on it takes the widget's
 // text as the text to reveal and starts from the first character; restart()
 // starts again from the first character. Characters not yet revealed show as
-// `placeholder` (nothing when empty). No text reveals as no text.
+// `placeholder` (nothing when empty). No text reveals as no text. Switched
+// off halfway, it leaves the whole text in the widget. A speed of 0 or less
+// shows the whole text at once.
 class TextReveal : public Copyable<TextReveal> {
 public:
     // Characters revealed per second.
@@ -25,6 +27,7 @@ public:
 
 protected:
     void on_enable() override;
+    void on_disable() override;
     void update() override;
 
 private:

@@ -1,0 +1,107 @@
+#include "dialogue/ChatMessenger.h"
+
+#include "dialogue/TextContent.h"
+#include "platform/pref_store.h"
+#include "platform/scene_object.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/world.h"
+#include "state/LoadGoogle.h"
+#include "state/ProgressKeys.h"
+
+#include <algorithm>
+
+namespace pingxi {
+
+SceneObject& ChatMessenger::add_row(int index)
+{
+    // The template may be kept hidden in the scene; its rows are shown.
+    SceneObject& row = world().instantiate(*Text_Prefab, &_ChatContent->object());
+    row.set_active(true);
+    row.transform().local_rotation = Quat{1.0f, 0.0f, 0.0f, 0.0f};
+    row.get_component<UiRect>()->set_anchored_position({0.0f, -row_spacing * float(index), 0.0f});
+    row.set_name("Text Content" + std::to_string(index + 1));
+    // The scene's length is only a first size: a longer talk is kept, not cut.
+    if (Content.size() <= std::size_t(index))
+        Content.resize(std::size_t(index) + 1);
+    return row;
+}
+
+void ChatMessenger::NewMessenger(std::optional<std::string> a, int ID)
+{
+    SceneObject& row = add_row(MessengerRow);
+    ++MessengerRow;
+    if (MessengerRow > rows_in_view)
+        _ChatContent->object().transform().local_position = {0.0f, float(MessengerRow - rows_in_view) * row_height, 0.0f};
+
+    TextContent& content = *row.get_component<TextContent>();
+    Text& text = *row.get_component<Text>();
+    switch (ID) {
+    case nor_line:
+        content.Content = "N>" + a.value_or(std::string{});
+        break;
+    case player_reply:
+        content.Content = ">>" + a.value_or(std::string{});
+        text.color = Color::white();
+        break;
+    case plain_line:
+        content.Content = std::move(a);
+        text.color = Color::white();
+        break;
+    default:
+        // Another kind keeps the template's own text; the line is dropped.
+        break;
+    }
+
+    Content[std::size_t(MessengerRow - 1)] = content.Content;
+    PrefStore& prefs = world().prefs();
+    prefs.set_int(ProgressKeys::ChatMessengerRow, MessengerRow);
+    prefs.set_text(ProgressKeys::ChatMessenger(MessengerRow), content.Content.value_or(std::string{}));
+}
+
+void ChatMessenger::PrepareToAnswer(int QuestionNumber)
+{
+    Question = QuestionNumber;
+    for (SceneObject* answer : Answer_obj)
+        answer->set_active(true);
+    for (int k = 1; k <= 3; ++k) {
+        std::optional<std::string> label = LoadGoogle->ReadAnswer(Question, k);
+        // A cell the table does not have is not empty: its button stays, unlabelled.
+        if (label && label->empty())
+            Answer_obj[std::size_t(k)]->set_active(false);
+        else
+            Answer_text[std::size_t(k)]->set_text(std::move(label));
+    }
+    IsWaitingForNext = true;
+}
+
+void ChatMessenger::QuestionToAnswer(int choose)
+{
+    for (SceneObject* answer : Answer_obj)
+        answer->set_active(false);
+    NewMessenger(Answer_text[std::size_t(choose)]->text(), player_reply);
+    CurrentQption = choose;
+    IsWaitingForNext = false;
+}
+
+void ChatMessenger::start()
+{
+    PrefStore& prefs = world().prefs();
+    if (prefs.get_int(ProgressKeys::MissionPingXi(1), 0) != 2 && prefs.get_int(ProgressKeys::MissionTutorial1, 0) != 2)
+        return;
+    // Restored rows keep the template's colour and the view stays at the top.
+    // A negative count would number the next row below row 1.
+    MessengerRow = std::max(0, prefs.get_int(ProgressKeys::ChatMessengerRow, 0));
+    for (int i = 0; i < MessengerRow; ++i) {
+        SceneObject& row = add_row(i);
+        Content[std::size_t(i)] = prefs.get_text(ProgressKeys::ChatMessenger(i + 1), "");
+        row.get_component<TextContent>()->Content = Content[std::size_t(i)];
+    }
+}
+
+void ChatMessenger::update()
+{
+    _ChatContent->size_delta = {0.0f, float(MessengerRow) * row_height + content_margin};
+}
+
+} // namespace pingxi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+
+class LoadGoogle;
+class SceneObject;
+class Text;
+class UiRect;
+
+// The chat window: a column of rows (the guide's lines, the player's
+// replies, plain lines), a question with up to three answer buttons, and
+// the conversation kept in the progress keys so that it survives a restart.
+class ChatMessenger : public Component {
+public:
+    enum RowKind { nor_line = 0, player_reply = 1, plain_line = 3 };
+
+    static constexpr float row_spacing = 70.0f;
+    static constexpr float row_height = 77.5f;
+    static constexpr float content_margin = 70.0f;
+    static constexpr int rows_in_view = 18;
+
+    UiRect* _ChatContent = nullptr;
+    SceneObject* Text_Prefab = nullptr;
+    // Row n's text at element n - 1; grows with the conversation.
+    std::vector<std::optional<std::string>> Content;
+
+    pingxi::LoadGoogle* LoadGoogle = nullptr;
+    // Element 0 is the answer panel, 1 to 3 the answer buttons.
+    std::vector<SceneObject*> Answer_obj;
+    // Elements 1 to 3 label the answer buttons; element 0 is not used.
+    std::vector<Text*> Answer_text;
+    int CurrentQption = 0;
+    bool IsWaitingForNext = false;
+
+    void NewMessenger(std::optional<std::string> a, int ID);
+    void PrepareToAnswer(int QuestionNumber);
+    // Answer button k calls it with k.
+    void QuestionToAnswer(int choose);
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    SceneObject& add_row(int index);
+
+    int MessengerRow = 0;
+    int Question = 0;
+};
+
+} // namespace pingxi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <optional>
+#include <string>
+
+namespace pingxi {
+
+class SceneObject;
+class TextReveal;
+
+// The guide's title box: reveals one line at a time and hides the box 3
+// seconds after the last line, whoever spoke it.
+class TitleContentText : public Component {
+public:
+    SceneObject* Obj = nullptr;
+    TextReveal* TitleTypeCode = nullptr;
+
+    static constexpr float shown_for = 3.0f;
+
+    // Shows nothing by itself: callers show the box first where it should be seen.
+    void TitleText(std::optional<std::string> a);
+
+protected:
+    void update() override;
+
+private:
+    // Time left before Obj hides; 0 or less: no hiding pending.
+    float time = 0.0f;
+};
+
+} // namespace pingxi
