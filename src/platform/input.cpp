@@ -18,14 +18,17 @@ void Input::pointer_released(Vec2 position)
 
 void Input::begin_frame()
 {
-    movement_ = raw_position_ - position_;
-    position_ = raw_position_;
+    const bool press_ended = !pointer_.held;
+    pointer_.movement = raw_position_ - pointer_.position;
+    pointer_.position = raw_position_;
     // A press and release between two frames still shows as both.
-    went_down_ = raw_presses_ > 0;
-    went_up_ = raw_releases_ > 0;
-    held_ = raw_held_;
+    pointer_.went_down = raw_presses_ > 0;
+    pointer_.went_up = raw_releases_ > 0;
+    pointer_.held = raw_held_;
     raw_presses_ = 0;
     raw_releases_ = 0;
+    if (press_ended || pointer_.went_down)
+        claimed_ = false;
     text_.swap(raw_text_);
     raw_text_.clear();
 }

@@ -10,6 +10,11 @@ namespace pingxi {
 // feeds raw events at any time; the frame loop takes a snapshot at the start
 // of each frame, so every component of a frame sees the same input.
 // Positions are pixels with the origin at the bottom-left, y up.
+//
+// A press that the user interface claims (it began over a widget) is the
+// interface's alone: until the frame in which it ends, the game's reads show
+// no press and no movement, so that a tap on a button does not also tap the
+// map behind it. The pointer routing reads the unfiltered snapshot.
 class Input {
 public:
     // Raw events.
@@ -21,18 +26,33 @@ public:
     // Frame step 2.
     void begin_frame();
 
-    Vec2 pointer_position() const { return position_; }
-    bool pointer_went_down() const { return went_down_; }
-    bool pointer_held() const { return held_; }
-    bool pointer_went_up() const { return went_up_; }
+    Vec2 pointer_position() const { return pointer_.position; }
+    bool pointer_went_down() const { return pointer_.went_down && !claimed_; }
+    bool pointer_held() const { return pointer_.held && !claimed_; }
+    bool pointer_went_up() const { return pointer_.went_up && !claimed_; }
     // The pointer's movement this frame in axis units: one unit per ten pixels.
-    float axis_x() const { return movement_.x / pixels_per_axis_unit; }
-    float axis_y() const { return movement_.y / pixels_per_axis_unit; }
-    Vec2 movement_pixels() const { return movement_; }
+    float axis_x() const { return movement_pixels().x / pixels_per_axis_unit; }
+    float axis_y() const { return movement_pixels().y / pixels_per_axis_unit; }
+    Vec2 movement_pixels() const { return claimed_ ? Vec2{0.0f} : pointer_.movement; }
     // The text typed since the last frame.
     const std::string& typed_text() const { return text_; }
 
     static constexpr float pixels_per_axis_unit = 10.0f;
+
+    // The frame's pointer with nothing hidden, for the pointer routing.
+    struct Pointer {
+        Vec2 position{0.0f};
+        Vec2 movement{0.0f};
+        bool went_down = false;
+        bool held = false;
+        bool went_up = false;
+    };
+    const Pointer& unclaimed_pointer() const { return pointer_; }
+    // Whether the user interface holds the press of this frame. A claim ends
+    // by itself after the frame in which its press ends, or when a new
+    // press begins.
+    void set_press_claimed(bool claimed) { claimed_ = claimed; }
+    bool press_claimed() const { return claimed_; }
 
 private:
     Vec2 raw_position_{0.0f};
@@ -41,11 +61,8 @@ private:
     int raw_releases_ = 0;
     std::string raw_text_;
 
-    Vec2 position_{0.0f};
-    Vec2 movement_{0.0f};
-    bool went_down_ = false;
-    bool held_ = false;
-    bool went_up_ = false;
+    Pointer pointer_;
+    bool claimed_ = false;
     std::string text_;
 };
 

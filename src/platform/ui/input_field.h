@@ -3,6 +3,7 @@
 #include "platform/component.h"
 
 #include <string>
+#include <string_view>
 
 namespace pingxi {
 
@@ -10,7 +11,9 @@ class Text;
 
 // A one-line input field. While it has the focus, the frame's typed text goes
 // into it (the pointer routing gives the focus to the field pressed last).
-// `text_component` shows the text, masked for a password field.
+// `text_component` shows the text, masked for a password field; the
+// placeholder is switched on only while the field is empty. Typing "\b"
+// deletes the last character. A hidden field loses the focus.
 class InputField : public Copyable<InputField> {
 public:
     enum class ContentType { standard, password };
@@ -28,9 +31,13 @@ public:
     void remap_references(const ReferenceMap& map) override;
 
 protected:
+    void on_disable() override;
     void update() override;
 
 private:
+    void type(std::string_view typed);
+    void show();
+
     bool focused_ = false;
 };
 
