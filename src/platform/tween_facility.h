@@ -9,25 +9,33 @@ namespace pingxi {
 
 class SceneObject;
 
+// Outside the class so that g++ accepts `Options options = {}` as a default
+// argument of the class's own functions.
+enum class TweenEase { standard, out_sine, in_cubic };
+enum class TweenSpace { world, local };
+struct TweenOptions {
+    float delay = 0.0f;
+    TweenEase ease = TweenEase::standard;
+    TweenSpace space = TweenSpace::world;
+};
+
 // Moves, scales and rotates scene objects towards target values over a time.
 // The frame loop steps it after the updates of every frame. A new tween of
 // the same property of the same object takes over from the running one,
-// starting from where the object is then. An object that is destroyed simply
-// loses its tweens.
+// starting from where the object is then. A tween reads its start value when
+// its delay is over. An object that is destroyed or hidden loses its tweens,
+// so that what is set on a hidden object stays when it shows again.
 class TweenFacility {
 public:
-    enum class Ease { standard, out_sine, in_cubic };
-    enum class Space { world, local };
+    using Ease = TweenEase;
+    using Space = TweenSpace;
+    using Options = TweenOptions;
     // The Euler axes a rotate-to drives; the others keep their angle.
     enum Axes : std::uint8_t { x = 1, y = 2, z = 4, all = 7 };
-
-    struct Options {
-        float delay = 0.0f;
-        Ease ease = Ease::standard;
-        Space space = Space::world;
-    };
+    friend constexpr Axes operator|(Axes a, Axes b) { return Axes(std::uint8_t(a) | std::uint8_t(b)); }
 
     void move_to(SceneObject& object, Vec3 position, float time, Options options = {});
+    // Always the local scale: a world scale under a rotated parent is not a scale.
     void scale_to(SceneObject& object, Vec3 scale, float time, Options options = {});
     // Turns to the Euler angles (degrees) of the axes named, the short way round.
     void rotate_to(SceneObject& object, Vec3 degrees, float time, Options options = {}, Axes axes = all);
@@ -45,8 +53,25 @@ public:
 private:
     enum class Property { position, scale, rotation };
     enum class Kind { to, add };
-    struct Tween;
+    struct Tween {
+        SceneObject* object;
+        Property property;
+        Kind kind;
+        Vec3 target;
+        float time;
+        Options options;
+        Axes axes = all;
+        float elapsed = 0.0f;
+        bool begun = false;
+        Vec3 from{0.0f};
+        Vec3 to{0.0f};
+    };
     void add(Tween tween);
+    static Vec3 read(const Tween& tween);
+    static void write(const Tween& tween, Vec3 value);
+    static Vec3 end_value(const Tween& tween);
+    // Advances one tween; true when it is over.
+    static bool advance(Tween& tween, float dt);
 
     std::vector<Tween> tweens_;
 };

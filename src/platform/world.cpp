@@ -180,6 +180,7 @@ void World::tick(float dt)
         if (component.started_)
             component.update();
     });
+    tweens_.step(dt);
     for (auto& work : after_updates_)
         work(dt);
 
@@ -223,8 +224,9 @@ void World::destroy_pending()
         top->get_components_in_children(all, true);
         for (Component* component : all)
             sequences_.stop_all(*component);
-        auto mark = [](auto& self, SceneObject& object) -> void {
+        auto mark = [this](auto& self, SceneObject& object) -> void {
             object.destroyed_ = true;
+            tweens_.forget(object);
             for (std::size_t i = 0; i < object.children_.size(); ++i)
                 self(self, *object.children_[i]);
         };

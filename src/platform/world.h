@@ -6,6 +6,7 @@
 #include "platform/random_source.h"
 #include "platform/scene_object.h"
 #include "platform/sequence_scheduler.h"
+#include "platform/tween_facility.h"
 
 #include <functional>
 #include <memory>
@@ -49,6 +50,7 @@ public:
     RandomSource& random() { return random_; }
     Device& device() { return device_; }
     SequenceScheduler& sequences() { return sequences_; }
+    TweenFacility& tweens() { return tweens_; }
     const FrameClock& clock() const { return clock_; }
     float delta_time() const { return clock_.delta(); }
     // The drawing surface in pixels: the window, or the headless image.
@@ -61,7 +63,7 @@ public:
     // Work to run right after the input snapshot of step 2 (the pointer's
     // routing to the user interface).
     void add_after_input(std::function<void()> work) { after_input_.push_back(std::move(work)); }
-    // Work to run after the updates of step 5 (the tweens).
+    // Work to run after the updates and the tweens of step 5.
     void add_after_updates(std::function<void(float dt)> work) { after_updates_.push_back(std::move(work)); }
 
     // A new object at the top of the scene or under `parent`.
@@ -130,6 +132,7 @@ private:
     RandomSource random_;
     Device device_;
     SequenceScheduler sequences_;
+    TweenFacility tweens_;
     std::unique_ptr<SceneObject> root_;
     std::vector<SceneObject*> destroy_queue_;
     std::vector<std::function<void()>> between_frames_;
