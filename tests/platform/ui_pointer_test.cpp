@@ -77,7 +77,7 @@ struct UiPointerTest : ::testing::Test {
     static constexpr Vec2 nowhere{10.0f, 10.0f};
 
     SceneHarness h;
-    const UiPointer& pointer = UiPointer::install(h.world());
+    const UiPointer& pointer = h.ui();
     std::vector<std::string> clicked;
 };
 
@@ -94,7 +94,6 @@ TEST_F(UiPointerTest, TopmostWidgetTakesThePointer)
     };
     for (const auto& c : cases) {
         SceneHarness fresh;
-        UiPointer::install(fresh.world());
         std::vector<std::string> got;
         for (auto [name, order] : {std::pair{"first", c.first_order}, std::pair{"second", c.second_order}}) {
             SceneObject& root = fresh.world().create("Canvas");
@@ -140,7 +139,7 @@ TEST_F(UiPointerTest, HiddenOrPassiveWidgetsAreNotHit)
     };
     for (const auto& c : cases) {
         SceneHarness fresh;
-        const UiPointer& router = UiPointer::install(fresh.world());
+        const UiPointer& router = fresh.ui();
         SceneObject& root = fresh.world().create("Canvas");
         root.add_component<Canvas>();
         root.add_component<UiRect>();

@@ -1,5 +1,7 @@
 #include "support/scene_harness.h"
 
+#include "platform/ui/ui_pointer.h"
+
 namespace pingxi::testing {
 
 namespace {
@@ -11,7 +13,12 @@ Log& quiet(Log& log)
 }
 } // namespace
 
-SceneHarness::SceneHarness() : tables_(quiet(log_)), world_(World::Services{log_, prefs_, tables_}) {}
+// The pointer reaches the user interface as in the game: taps on widgets go to
+// them, not to the map.
+SceneHarness::SceneHarness()
+    : tables_(quiet(log_)), world_(World::Services{log_, prefs_, tables_}), ui_(UiPointer::install(world_))
+{
+}
 
 void SceneHarness::frames(int count, float dt)
 {

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace pingxi {
+class UiPointer;
+}
+
 namespace pingxi::testing {
 
 // A world with in-memory keys, a recording table store and a captured log,
@@ -20,6 +24,7 @@ public:
     Log& log() { return log_; }
     PrefStore& prefs() { return prefs_; }
     FakeTables& tables() { return tables_; }
+    UiPointer& ui() { return ui_; }
 
     // Frames of 1/32 s, which binary floats hold exactly.
     static constexpr float frame_time = 1.0f / 32.0f;
@@ -42,6 +47,7 @@ private:
     PrefStore prefs_;
     FakeTables tables_;
     World world_;
+    UiPointer& ui_;
 };
 
 } // namespace pingxi::testing
