@@ -1,0 +1,193 @@
+#include "story/Tandro.h"
+
+#include "dialogue/ChatMessenger.h"
+#include "dialogue/TitleContentText.h"
+#include "map/CameraRepos.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/pref_store.h"
+#include "platform/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/world.h"
+#include "state/LoadGoogle.h"
+#include "state/ProgressKeys.h"
+
+#include <glm/geometric.hpp>
+
+namespace pingxi {
+
+Tandro::Tandro()
+{
+    // A mission's start button carries the sequence's name as its tag.
+    register_sequence("MissionTutorial1", [this] { return MissionTutorial1(); });
+    register_sequence("MissionTutorial2", [this] { return MissionTutorial2(); });
+}
+
+void Tandro::start()
+{
+    PrefStore& prefs = world().prefs();
+    if (prefs.get_int(ProgressKeys::MissionTutorial1, 0) == 2) {
+        if (prefs.get_int(ProgressKeys::MissionTutorial2, 0) == 2) {
+            TitleChat_Obj->set_active(true);
+            say_in_title(1, 1);
+            prefs.set_int(ProgressKeys::InMission1, 0);
+            Landmark[1]->set_active(true);
+            Landmark[2]->set_active(true);
+        } else {
+            Landmark[0]->set_active(true);
+        }
+        return;
+    }
+
+    start_sequence("Opening", Opening());
+    for (std::size_t i = 0; i < FeaturesButton.size(); ++i) {
+        FeaturesButton[i]->set_active(false);
+        if (i >= 1) {
+            if (auto* animation = FeaturesButton[i]->get_component<Animator>())
+                animation->set_enabled(true);
+        }
+    }
+}
+
+void Tandro::update()
+{
+    const Input& input = world().input();
+    ray = MapCamera->screen_point_to_ray(input.pointer_position());
+    hit = Physics::raycast(world(), ray);
+    if (!hit || !input.pointer_went_down())
+        return;
+
+    SceneObject& button = hit->collider->object();
+    SceneObject* holder = button.parent();
+    SceneObject* marker = holder ? holder->parent() : nullptr;
+    if (!marker)
+        return;
+
+    if (glm::distance(PlayerTarget->position(), marker->transform().position()) < reach) {
+        PrefStore& prefs = world().prefs();
+        prefs.set_int(ProgressKeys::InMission1, 1);
+        prefs.set_int(button.tag(), 1);
+        start_sequence(button.tag());
+        if (auto* collider = button.get_component<Collider>())
+            collider->set_enabled(false);
+    } else {
+        TitleChat_Obj->set_active(true);
+        say_in_title(2, 1);
+    }
+}
+
+void Tandro::FirstMap()
+{
+    if (Landmark[0]->active_self() || !enabled())
+        return;
+    Landmark[0]->set_active(true);
+    say_in_title(5, 2);
+}
+
+void Tandro::FirstInvestigationBack()
+{
+    PrefStore& prefs = world().prefs();
+    if (prefs.get_int(ProgressKeys::MissionTutorial1, 0) == 2 || !enabled())
+        return;
+    prefs.set_int(ProgressKeys::InMission1, 0);
+    prefs.set_int(ProgressKeys::MissionTutorial1, 2);
+}
+
+void Tandro::FolderBack()
+{
+    PrefStore& prefs = world().prefs();
+    if (prefs.get_int(ProgressKeys::MissionTutorial2, 0) == 2 || !enabled())
+        return;
+    prefs.set_int(ProgressKeys::InMission1, 0);
+    prefs.set_int(ProgressKeys::MissionTutorial2, 2);
+}
+
+ScriptedSequence Tandro::Opening()
+{
+    auto answered = [this] { return !ChatMessenger->IsWaitingForNext; };
+
+    /* 1 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(1, 1);
+    co_await seconds(1.5f);
+    /* 2 */ chat(1, 2); FirstOpen->set_active(true); world().device().vibrate();
+    co_await seconds(7.0f);
+    /* 3 */ world().destroy(*FirstOpen); FirstOpen = nullptr; ChatMessenger_obj->set_active(true);
+    co_await seconds(0.1f);
+    /* 4 */ chat(3, 1); ChatMessenger->PrepareToAnswer(0);
+    co_await until(answered);
+    /* 5 */ co_await seconds(0.5f);
+    /* 6 */ chat(3, 2); co_await seconds(1.5f);
+    /* 7 */ chat(3, 3); co_await seconds(1.5f);
+    /* 8 */ chat(3, 4); co_await seconds(1.5f);
+    /* 9 */ chat(3, 5); co_await seconds(1.5f);
+    /* 10 */ set_talking(false); ChatMessenger_obj->set_active(false); TitleChat_Obj->set_active(true);
+    say_in_title(5, 1); FeaturesButton[0]->set_active(true);
+}
+
+ScriptedSequence Tandro::MissionTutorial1()
+{
+    auto answered = [this] { return !ChatMessenger->IsWaitingForNext; };
+    auto investigated = [this] { return world().prefs().get_int(ProgressKeys::MissionTutorial1, 0) == 2; };
+
+    /* 1 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(6, 1);
+    co_await seconds(1.5f);
+    /* 2 */ chat(6, 2); co_await seconds(1.5f);
+    /* 3 */ ChatMessenger_ImagePreview_obj->set_active(true); ChatMessenger_ImagePreview->sprite = Clue_Sprite[1];
+    co_await seconds(3.5f);
+    /* 4 */ ChatMessenger_ImagePreview_obj->set_active(false); chat(6, 3); ChatMessenger->PrepareToAnswer(1);
+    co_await until(answered);
+    /* 5 */ co_await seconds(1.0f);
+    /* 6 */ chat(6, 4); co_await seconds(1.5f);
+    /* 7 */ chat(6, 5); co_await seconds(1.5f);
+    /* 8 */ chat(6, 6); co_await seconds(1.5f);
+    /* 9 */ chat(6, 7); co_await seconds(1.5f);
+    /* 10 */ set_talking(false); ChatMessenger_obj->set_active(false); FeaturesButton[1]->set_active(true);
+    co_await until(investigated);
+    /* 11 */ set_talking(true); TitleChat_Obj->set_active(true); say_in_title(8, 1);
+    co_await seconds(1.5f);
+    /* 12 */ say_in_title(8, 2); Landmark[1]->set_active(true); co_await seconds(1.5f);
+    /* 13 */ say_in_title(8, 3); co_await seconds(1.5f);
+    /* 14 */ say_in_title(8, 4); co_await seconds(3.0f);
+    /* 15 */ set_talking(false); TitleChat_Obj->set_active(false);
+}
+
+ScriptedSequence Tandro::MissionTutorial2()
+{
+    auto searched = [this] { return world().prefs().get_int(ProgressKeys::MissionTutorial2, 0) == 2; };
+
+    /* 1 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(9, 1);
+    co_await seconds(1.5f);
+    /* 2 */ chat(9, 2); co_await seconds(1.5f);
+    /* 3 */ chat(9, 3); co_await seconds(1.5f);
+    /* 4 */ chat(9, 4); co_await seconds(3.0f);
+    /* 5 */ set_talking(false); ChatMessenger_obj->set_active(false);
+    co_await until(searched);
+    /* 6 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(10, 1);
+    co_await seconds(1.5f);
+    /* 7 */ chat(10, 2); co_await seconds(3.0f);
+    /* 8 */ ChatMessenger_obj->set_active(false); TitleChat_Obj->set_active(true); say_in_title(10, 3);
+    co_await seconds(1.5f);
+    /* 9 */ say_in_title(10, 4); co_await seconds(1.5f);
+    /* 10 */ say_in_title(10, 5); set_talking(false); co_await seconds(1.5f);
+    /* 11 */ if (auto* repos = MapCamera->object().get_component<CameraRepos>()) repos->ChangeState();
+    Landmark[2]->set_active(true);
+}
+
+void Tandro::say_in_title(int row, int column)
+{
+    TitleContent->TitleText(LoadGoogle->Read(row, column));
+}
+
+void Tandro::chat(int row, int column)
+{
+    ChatMessenger->NewMessenger(LoadGoogle->Read(row, column), ChatMessenger::nor_line);
+}
+
+void Tandro::set_talking(bool talking)
+{
+    world().prefs().set_int(ProgressKeys::NorTalking, talking ? 1 : 0);
+}
+
+} // namespace pingxi
