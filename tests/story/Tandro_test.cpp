@@ -69,16 +69,18 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
 
 TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
 {
-    keys(2, 0);
     area.begin();
+    area.controller.FirstMap();
+    h.frame();
     SceneObject& button = *area.start_buttons[0];
     put_player_at(area.landmarks[0]->transform().position() + Vec3{0.0f, 0.0f, 11.9f});
+    area.open_panel(0);
     h.tap(area.pixel_of(button));
     EXPECT_EQ(h.key("InMission1"), 1);
     EXPECT_EQ(h.key("MissionTutorial1"), 1);
     EXPECT_TRUE(area.controller.is_sequence_running("MissionTutorial1"));
     EXPECT_FALSE(button.get_component<Collider>()->enabled());
-    EXPECT_EQ(area.chat_row(1), "N>6-1");
+    EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
 TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
@@ -87,6 +89,7 @@ TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
     area.begin();
     SceneObject& button = *area.start_buttons[2];
     put_player_at(area.landmarks[2]->transform().position());
+    area.open_panel(2);
     h.tap(area.pixel_of(button));
     EXPECT_EQ(h.key("InMission1"), 1);
     EXPECT_EQ(h.key("MissionRAvaCafe"), 1);
@@ -99,12 +102,13 @@ TEST_F(TandroTest, TapFromTwelveUnitsOrMoreGetsTheTooFarLine)
     keys(2, 2);
     area.begin();
     area.title_box.set_active(false);
-    SceneObject& button = *area.start_buttons[1];
-    put_player_at(area.landmarks[1]->transform().position() + Vec3{12.0f, 0.0f, 0.0f});
+    SceneObject& button = *area.start_buttons[2];
+    put_player_at(area.landmarks[2]->transform().position() + Vec3{12.0f, 0.0f, 0.0f});
+    area.open_panel(2);
     h.tap(area.pixel_of(button));
     EXPECT_TRUE(area.title_box.active_self());
     EXPECT_EQ(area.said(), "2-1");
-    EXPECT_EQ(h.key("MissionTutorial2"), 2);
+    EXPECT_EQ(h.key("MissionRAvaCafe"), 0);
     EXPECT_EQ(h.key("InMission1"), 0);
     EXPECT_TRUE(button.get_component<Collider>()->enabled());
 }

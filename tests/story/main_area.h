@@ -3,10 +3,12 @@
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/TextContent.h"
 #include "dialogue/TitleContentText.h"
+#include "map/Landmark.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/scene_object.h"
+#include "platform/sprite_renderer.h"
 #include "platform/text_reveal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -67,10 +69,26 @@ struct MainArea {
         for (int i = 0; i < 3; ++i) {
             SceneObject& marker = world.create("Landmark" + std::to_string(i));
             marker.transform().set_position({20.0f * static_cast<float>(i) + 5.0f, 0.0f, 0.0f});
+            marker.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
+            marker.add_component<SpriteRenderer>();
             SceneObject& panel = world.create("Tag", &marker);
+            panel.set_tag(std::string(Landmark::MapTag));
+            // Beside the marker, so that a tap on the one never lands on the other.
+            panel.transform().local_position = {0.0f, 0.0f, 4.0f};
             SceneObject& button = world.create("Tag_Btn", &panel);
             button.set_tag(tags[i]);
             button.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
+            button.add_component<SpriteRenderer>();
+            panel.set_active(false);
+
+            auto& landmark = marker.add_component<Landmark>();
+            landmark.ID = "1";
+            landmark.MissionName = tags[i];
+            landmark.MissionTag = {&marker_todo, &marker_done};
+            landmark.Tag_txt = &panel.add_component<Text>();
+            landmark.Tag = &panel;
+            landmark.Tag_Btn = &button;
+            landmark.Tag_BtnSprite = {&button_start, &button_in_mission, &button_done};
             marker.set_active(false);
             landmarks.push_back(&marker);
             start_buttons.push_back(&button);
@@ -105,7 +123,19 @@ struct MainArea {
         h.frame();
     }
 
-    // The pixel at which the camera sees a start button.
+    // Taps a landmark's marker, which opens its panel with the start button.
+    void open_panel(int landmark)
+    {
+        h.tap(pixel_of(*landmarks[landmark]));
+    }
+    Landmark& landmark(int index) const { return *landmarks[index]->get_component<Landmark>(); }
+    std::string panel_text(int index) const { return landmark(index).Tag_txt->shown(); }
+    const Sprite* marker_picture(int index) const
+    {
+        return landmarks[index]->get_component<SpriteRenderer>()->sprite;
+    }
+
+    // The pixel at which the camera sees an object.
     Vec2 pixel_of(const SceneObject& object) const
     {
         const Vec3 point = camera.world_to_screen_point(object.transform().position());
@@ -122,6 +152,14 @@ struct MainArea {
     {
         SceneObject* row = chat_content.find_child("Text Content" + std::to_string(n));
         return row ? row->get_component<TextContent>()->Content.value_or("<no text>") : "<no row>";
+    }
+
+    std::string last_chat_row() const
+    {
+        std::size_t rows = 0;
+        while (chat_content.find_child("Text Content" + std::to_string(rows + 1)))
+            ++rows;
+        return chat_row(static_cast<int>(rows));
     }
 
     SceneHarness& h;
@@ -143,6 +181,12 @@ struct MainArea {
     Sprite clue0{"clue0", 1, 1, {0}};
     Sprite clue1{"clue1", 1, 1, {0}};
     SceneObject& first_open = h.world().create("FirstOpen");
+
+    Sprite marker_todo{"marker_todo", 1, 1, {0}};
+    Sprite marker_done{"marker_done", 1, 1, {0}};
+    Sprite button_start{"button_start", 1, 1, {0}};
+    Sprite button_in_mission{"button_in_mission", 1, 1, {0}};
+    Sprite button_done{"button_done", 1, 1, {0}};
 
     std::vector<SceneObject*> features;
     std::vector<SceneObject*> landmarks;
