@@ -1,9 +1,9 @@
 // One frame of the loop with a scene of idle components and waiting sequences.
 #include "alloc_counter.h"
+#include "no_tables.h"
 
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/remote_tables.h"
 #include "platform/world.h"
 
 #include <benchmark/benchmark.h>
@@ -11,15 +11,7 @@
 namespace {
 
 using namespace pingxi;
-
-class NoTables : public RemoteTables {
-public:
-    using RemoteTables::RemoteTables;
-    void get_table(std::string_view) override {}
-    void get_objects(std::string_view, std::string_view, std::string_view) override {}
-    void create_object(std::string_view, std::string_view) override {}
-    void update_objects(std::string_view, std::string_view, std::string_view, std::string_view) override {}
-};
+using bench::NoTables;
 
 // Reads a key every frame, as most of the game's components do.
 class Idle : public Component {

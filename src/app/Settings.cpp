@@ -23,6 +23,9 @@ const char* Settings::usage()
            "                   (PINGXI_CONTENT_DIR; default ./content)\n"
            "  --tables URL     the table service's address (PINGXI_TABLES_URL;\n"
            "                   default: the in-process tables seeded from the content)\n"
+           "  --tables-ca FILE the certificate authorities (PEM) to trust for the table\n"
+           "                   service, for a private deployment (PINGXI_TABLES_CA_FILE;\n"
+           "                   default: the system's)\n"
            "  --help           this text\n";
 }
 
@@ -32,6 +35,7 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
     std::string data_dir = environment("PINGXI_DATA_DIR");
     std::string content_dir = environment("PINGXI_CONTENT_DIR");
     settings.tables_url = environment("PINGXI_TABLES_URL");
+    std::string tables_ca_file = environment("PINGXI_TABLES_CA_FILE");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& flag = arguments[i];
         auto value = [&](std::string& into) {
@@ -53,11 +57,15 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
         } else if (flag == "--tables") {
             if (!value(settings.tables_url))
                 return std::nullopt;
+        } else if (flag == "--tables-ca") {
+            if (!value(tables_ca_file))
+                return std::nullopt;
         } else {
             error = "unknown option " + flag;
             return std::nullopt;
         }
     }
+    settings.tables_ca_file = tables_ca_file;
     settings.data_dir = data_dir.empty() ? data_folder() : std::filesystem::path(data_dir);
     settings.content_dir = content_dir.empty() ? std::filesystem::path("content") : std::filesystem::path(content_dir);
     return settings;

@@ -11,8 +11,20 @@ const char* query_kind_name(QueryKind kind)
     case QueryKind::get_objects: return "get objects";
     case QueryKind::create_object: return "create object";
     case QueryKind::update_objects: return "update objects";
+    case QueryKind::account_exists: return "account exists";
+    case QueryKind::register_account: return "register account";
+    case QueryKind::login: return "login";
     }
     return "?";
+}
+
+std::string RemoteTables::account_name(std::string_view typed)
+{
+    std::string name(typed);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
 }
 
 RemoteTables::Subscription RemoteTables::subscribe(Handler handler)

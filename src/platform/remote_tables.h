@@ -19,10 +19,27 @@ class Log;
 // Every operation's result is broadcast: it is queued when it arrives (from
 // any thread) and handed to every subscriber by deliver(), which the frame
 // loop calls between frames. Failures reach no subscriber; they are logged.
+//
+// Accounts are kept by the store, which alone sees the passwords: the game
+// sends what the player typed and learns the outcome. The answers carry the
+// table name "Account" and a JSON object with the name in lower case:
+//   account_exists    {"name": n, "exists": true|false}
+//   register_account  {"name": n, "registered": true|false[, "error": why]}
+//   login             {"name": n, "accepted": true|false[, "error": why]
+//                      [, "retry_after": seconds while repeated failures are slowed]}
+// A registration or an accepted login opens the store's session for that
+// account, and every login attempt ends the one before. "AccountData" rows
+// are read and written only for the session's account, matched by their
+// column "Account" (anything else is a failure); the "Account" table is not
+// read or written as a table at all.
 class RemoteTables {
 public:
     using Handler = std::function<void(const TableResponse&)>;
     using Subscription = std::uint64_t;
+
+    static constexpr std::string_view account_table = "Account";
+    static constexpr std::string_view account_data_table = "AccountData";
+    static constexpr std::string_view account_data_owner = "Account";
 
     explicit RemoteTables(Log& log) : log_(log) {}
     RemoteTables(const RemoteTables&) = delete;
@@ -37,6 +54,15 @@ public:
     // the row when none matches.
     virtual void update_objects(std::string_view table, std::string_view field, std::string_view value,
         std::string_view record_json) = 0;
+
+    // Asks about one name; the account list itself is never handed out.
+    virtual void account_exists(std::string_view name) = 0;
+    virtual void register_account(std::string_view name, std::string_view password) = 0;
+    virtual void login(std::string_view name, std::string_view password) = 0;
+
+    // A name as the store keeps it: lower case, so that a name typed in
+    // capitals finds its account.
+    static std::string account_name(std::string_view typed);
 
     Subscription subscribe(Handler handler);
     void unsubscribe(Subscription subscription);

@@ -1,4 +1,5 @@
 #include "platform/log.h"
+#include "platform/sqlite/sqlite_db.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "support/temp_dir.h"
 
@@ -49,6 +50,16 @@ protected:
         return answer(tables);
     }
 
+    // The next frame hands out nothing and the log says why.
+    void expect_refused(SqliteTables& tables, const std::string& reason)
+    {
+        responses.clear();
+        log.clear();
+        tables.deliver();
+        EXPECT_TRUE(responses.empty()) << responses.front().payload;
+        EXPECT_TRUE(log.contains(reason)) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+    }
+
     Log log;
     testing::TempDir dir;
     std::vector<TableResponse> responses;
@@ -61,17 +72,17 @@ TEST_F(SqliteTablesTest, ResponsesWaitForDeliverAndReachEverySubscriber)
     std::vector<std::string> second;
     const auto subscription = tables->subscribe([&](const TableResponse& r) { second.push_back(r.table); });
 
-    tables->create_object("Account", R"({"account":"amy","password":"pw"})");
+    tables->create_object("Visitors", R"({"name":"amy","note":"pw"})");
     EXPECT_TRUE(responses.empty());
     EXPECT_TRUE(second.empty());
     tables->deliver();
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].kind, QueryKind::create_object);
-    EXPECT_EQ(responses[0].table, "Account");
-    EXPECT_EQ(second, std::vector<std::string>{"Account"});
+    EXPECT_EQ(responses[0].table, "Visitors");
+    EXPECT_EQ(second, std::vector<std::string>{"Visitors"});
 
     tables->unsubscribe(subscription);
-    tables->get_table("Account");
+    tables->get_table("Visitors");
     tables->deliver();
     EXPECT_EQ(responses.size(), 2u);
     EXPECT_EQ(second.size(), 1u);
@@ -82,31 +93,31 @@ TEST_F(SqliteTablesTest, EveryOperationAnswersWithItsRows)
     auto tables = open();
     ASSERT_TRUE(tables);
 
-    tables->create_object("Account", R"({"account":"amy","password":"1234"})");
+    tables->create_object("Visitors", R"({"name":"amy","note":"1234"})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["amy","1234"]])")) << "digits sent as text stay text";
-    tables->create_object("Account", R"({"account":"bob","password":"pw","level":3})");
+    tables->create_object("Visitors", R"({"name":"bob","note":"pw","level":3})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
-    tables->create_object("Account", R"({"level":5,"account":"cat"})");
+    tables->create_object("Visitors", R"({"level":5,"name":"cat"})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["cat","",5]])")) << "cells go by the header, not the key order";
-    EXPECT_EQ(table(*tables, "Account"), json::parse(R"([["amy","1234"],["bob","pw",3],["cat","",5]])"));
+    EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy","1234"],["bob","pw",3],["cat","",5]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::get_table);
 
-    tables->get_objects("Account", "account", "bob");
+    tables->get_objects("Visitors", "name", "bob");
     EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::get_objects);
-    tables->get_objects("Account", "level", "5");
+    tables->get_objects("Visitors", "level", "5");
     EXPECT_EQ(answer(*tables), json::parse(R"([["cat","",5]])")) << "a number matches its decimal text";
-    tables->get_objects("Account", "account", "nobody");
+    tables->get_objects("Visitors", "name", "nobody");
     EXPECT_EQ(answer(*tables), json::array());
-    tables->get_objects("Account", "no such field", "amy");
+    tables->get_objects("Visitors", "no such field", "amy");
     EXPECT_EQ(answer(*tables), json::array());
 
-    tables->update_objects("Account", "account", "amy", R"({"password":"new","level":1})");
+    tables->update_objects("Visitors", "name", "amy", R"({"note":"new","level":1})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["amy","new",1]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::update_objects);
-    tables->update_objects("Account", "account", "dan", R"({"account":"dan","password":"x"})");
+    tables->update_objects("Visitors", "name", "dan", R"({"name":"dan","note":"x"})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["dan","x"]])")) << "created when none matches";
-    EXPECT_EQ(table(*tables, "Account"),
+    EXPECT_EQ(table(*tables, "Visitors"),
         json::parse(R"([["amy","new",1],["bob","pw",3],["cat","",5],["dan","x"]])"));
 }
 
@@ -114,28 +125,28 @@ TEST_F(SqliteTablesTest, UpdateRewritesEveryMatchingRowAndKeepsNumbers)
 {
     auto tables = open();
     ASSERT_TRUE(tables);
-    const std::string record = R"({"Account":"amy","MPX01":2,"MPX02":0,"PXI01":1})";
-    tables->create_object("AccountData", record);
-    tables->create_object("AccountData", R"({"Account":"bob","MPX01":1})");
-    tables->create_object("AccountData", record);
+    const std::string record = R"({"Player":"amy","MPX01":2,"MPX02":0,"PXI01":1})";
+    tables->create_object("Scores", record);
+    tables->create_object("Scores", R"({"Player":"bob","MPX01":1})");
+    tables->create_object("Scores", record);
     tables->deliver();
 
-    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX02":2})");
+    tables->update_objects("Scores", "Player", "amy", R"({"Player":"amy","MPX02":2})");
     EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2,2,1],["amy",2,2,1]])"));
-    tables->get_objects("AccountData", "Account", "amy");
+    tables->get_objects("Scores", "Player", "amy");
     const json rows = answer(*tables);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0][1].is_number_integer());
     EXPECT_EQ(rows[0][1], 2);
-    EXPECT_EQ(table(*tables, "AccountData")[1], json::parse(R"(["bob",1])"));
+    EXPECT_EQ(table(*tables, "Scores")[1], json::parse(R"(["bob",1])"));
 }
 
 TEST_F(SqliteTablesTest, AbsentTableReadsAsNoRows)
 {
     auto tables = open();
     ASSERT_TRUE(tables);
-    EXPECT_EQ(table(*tables, "Account"), json::array());
-    tables->get_objects("Account", "account", "amy");
+    EXPECT_EQ(table(*tables, "Visitors"), json::array());
+    tables->get_objects("Visitors", "name", "amy");
     EXPECT_EQ(answer(*tables), json::array());
 }
 
@@ -185,16 +196,16 @@ TEST_F(SqliteTablesTest, SqlLookingInputIsStoredLiterally)
     ASSERT_TRUE(tables);
     const std::string name = "x'); DROP TABLE store_row; --";
     const std::string value = "' OR '1'='1";
-    tables->create_object("Account", R"({"account":"amy"})");
+    tables->create_object("Visitors", R"({"account":"amy"})");
     tables->create_object(name, json{{"account", value}, {"it's", "\"; DELETE FROM store_table; --"}}.dump());
     tables->deliver();
 
     tables->get_objects(name, "account", value);
     EXPECT_EQ(answer(*tables), json::parse(R"([["' OR '1'='1", "\"; DELETE FROM store_table; --"]])"));
     EXPECT_EQ(responses.back().table, name);
-    tables->get_objects("Account", "account", value);
+    tables->get_objects("Visitors", "account", value);
     EXPECT_EQ(answer(*tables), json::array());
-    EXPECT_EQ(table(*tables, "Account"), json::parse(R"([["amy"]])"));
+    EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy"]])"));
 }
 
 TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
@@ -240,6 +251,180 @@ TEST_F(SqliteTablesTest, ReplaceTableSwapsHeaderAndRows)
 
     EXPECT_FALSE(tables->replace_table("", CsvTable{}));
     EXPECT_TRUE(log.contains("table name is empty"));
+}
+
+TEST_F(SqliteTablesTest, AccountsAreRegisteredCheckedAndLoggedInByLowerCaseName)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    tables->account_exists("Amy");
+    EXPECT_EQ(answer(*tables), json::parse(R"({"name":"amy","exists":false})"));
+    EXPECT_EQ(responses.back().kind, QueryKind::account_exists);
+    EXPECT_EQ(responses.back().table, "Account");
+
+    tables->register_account("Amy", "Secret1");
+    EXPECT_EQ(answer(*tables), json::parse(R"({"name":"amy","registered":true})"));
+    EXPECT_EQ(responses.back().kind, QueryKind::register_account);
+    tables->account_exists("AMY");
+    EXPECT_EQ(answer(*tables), json::parse(R"({"name":"amy","exists":true})"));
+    tables->account_exists("bob");
+    EXPECT_EQ(answer(*tables)["exists"], false);
+    tables->register_account("amy", "other");
+    EXPECT_EQ(answer(*tables), json::parse(R"({"name":"amy","registered":false,"error":"name taken"})"));
+
+    tables->login("AMY", "Secret1");
+    EXPECT_EQ(answer(*tables), json::parse(R"({"name":"amy","accepted":true})"));
+    EXPECT_EQ(responses.back().kind, QueryKind::login);
+    EXPECT_EQ(responses.back().table, "Account");
+    tables->login("amy", "secret1");
+    const json wrong_password = answer(*tables);
+    EXPECT_EQ(wrong_password, json::parse(R"({"name":"amy","accepted":false,"error":"invalid credentials"})"))
+        << "passwords are case-sensitive";
+    tables->login("Nobody", "Secret1");
+    json unknown_name = answer(*tables);
+    EXPECT_EQ(unknown_name["name"], "nobody");
+    unknown_name["name"] = "amy";
+    EXPECT_EQ(unknown_name, wrong_password) << "an unknown name is answered like a wrong password";
+}
+
+TEST_F(SqliteTablesTest, PasswordsAreKeptOnlyAsHashesAndAccountsPersist)
+{
+    const auto database = dir / "tables.db";
+    {
+        auto tables = open(database);
+        ASSERT_TRUE(tables);
+        tables->register_account("amy", "Secret1");
+        ASSERT_EQ(answer(*tables)["registered"], true);
+    }
+    {
+        std::string error;
+        auto db = sqlite::Database::open(database.string(), error);
+        ASSERT_TRUE(db.is_open()) << error;
+        auto dump = db.prepare("SELECT name, password_hash FROM store_account UNION ALL "
+                               "SELECT name, header FROM store_table UNION ALL SELECT table_name, cells FROM store_row");
+        int accounts = 0;
+        while (dump.step_row()) {
+            EXPECT_EQ(dump.column_text(1).find("Secret1"), std::string::npos) << dump.column_text(1);
+            accounts += dump.column_text(1).starts_with("$argon2id$") ? 1 : 0;
+        }
+        EXPECT_EQ(accounts, 1);
+    }
+    auto tables = open(database);
+    ASSERT_TRUE(tables);
+    tables->login("amy", "Secret1");
+    EXPECT_EQ(answer(*tables)["accepted"], true);
+    tables->register_account("amy", "Secret1");
+    EXPECT_EQ(answer(*tables)["error"], "name taken");
+}
+
+TEST_F(SqliteTablesTest, BadAccountInputIsRefusedWithAReason)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    struct Case {
+        std::string name;
+        std::string password;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "pw", "account name is empty"},
+        {std::string(300, 'a'), "pw", "account name is longer than 256 bytes"},
+        {"amy", "", "password is empty"},
+        {"amy", std::string(300, 'p'), "password is longer than 256 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        tables->register_account(c.name, c.password);
+        const json refused = answer(*tables);
+        EXPECT_EQ(refused["registered"], false);
+        EXPECT_EQ(refused["error"], c.error);
+        tables->login(c.name, c.password);
+        EXPECT_EQ(answer(*tables)["error"], "invalid credentials");
+    }
+    tables->account_exists("");
+    expect_refused(*tables, "account exists failed: account name is empty");
+}
+
+TEST_F(SqliteTablesTest, AccountTableIsNeverReadOrWrittenAsATable)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    tables->register_account("amy", "Secret1");
+    tables->deliver();
+    const std::string reason = "use the account operations";
+    tables->get_table("Account");
+    expect_refused(*tables, reason);
+    tables->get_objects("Account", "account", "amy");
+    expect_refused(*tables, reason);
+    tables->create_object("Account", R"({"account":"eve","password":"x"})");
+    expect_refused(*tables, reason);
+    tables->update_objects("Account", "account", "amy", R"({"account":"amy","password":"x"})");
+    expect_refused(*tables, reason);
+    tables->login("amy", "Secret1");
+    EXPECT_EQ(answer(*tables)["accepted"], true) << "the password is unchanged";
+    tables->account_exists("eve");
+    EXPECT_EQ(answer(*tables)["exists"], false);
+}
+
+TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    const std::string no_session = "no session: log in first";
+    tables->get_objects("AccountData", "Account", "amy");
+    expect_refused(*tables, no_session);
+    tables->create_object("AccountData", R"({"Account":"amy","MPX01":0})");
+    expect_refused(*tables, no_session);
+
+    // A registration opens the session in which the empty save is created.
+    tables->register_account("amy", "pw-amy");
+    tables->create_object("AccountData", R"({"Account":"amy","MPX01":0})");
+    tables->register_account("bob", "pw-bob");
+    tables->create_object("AccountData", R"({"Account":"bob","MPX01":2})");
+    tables->deliver();
+
+    tables->login("amy", "pw-amy");
+    tables->deliver();
+    EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["amy",0]])"));
+    tables->get_objects("AccountData", "Account", "amy");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",0]])"));
+    tables->get_objects("AccountData", "Account", "bob");
+    expect_refused(*tables, "only the session account's own row may be read");
+    tables->get_objects("AccountData", "MPX01", "2");
+    expect_refused(*tables, "only the session account's own row may be read");
+
+    const std::string not_own = "only the session account's own row may be written";
+    struct Write {
+        const char* field;
+        const char* value;
+        const char* record;
+    };
+    const Write refused[] = {
+        {nullptr, nullptr, R"({"Account":"bob","MPX01":0})"},
+        {nullptr, nullptr, R"({"MPX01":1})"},
+        {"Account", "bob", R"({"Account":"bob","MPX01":0})"},
+        {"Account", "bob", R"({"Account":"amy","MPX01":0})"},
+        {"MPX01", "2", R"({"Account":"amy","MPX01":0})"},
+        {"Account", "amy", R"({"Account":"bob","MPX01":1})"},
+    };
+    for (const auto& write : refused) {
+        SCOPED_TRACE(write.record);
+        if (write.field)
+            tables->update_objects("AccountData", write.field, write.value, write.record);
+        else
+            tables->create_object("AccountData", write.record);
+        expect_refused(*tables, not_own);
+    }
+    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":2})");
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2]])"));
+
+    tables->login("bob", "wrong");
+    tables->deliver();
+    tables->get_objects("AccountData", "Account", "amy");
+    expect_refused(*tables, no_session);
+    tables->login("bob", "pw-bob");
+    tables->deliver();
+    EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["bob",2]])")) << "amy's update touched only her row";
 }
 
 // The cells that the story reads, by table: row, then first and last column.

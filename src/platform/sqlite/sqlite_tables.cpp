@@ -170,6 +170,7 @@ SqliteTables::SqliteTables(sqlite::Database db, Log& log)
                               "SELECT ?1, COALESCE(MAX(position), -1) + 1, ?2 FROM store_row WHERE table_name = ?1"))
     , update_row_(db_.prepare("UPDATE store_row SET cells = ?3 WHERE table_name = ?1 AND position = ?2"))
     , delete_rows_(db_.prepare("DELETE FROM store_row WHERE table_name = ?1"))
+    , accounts_(db_)
 {
 }
 
@@ -184,7 +185,7 @@ std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& da
     }
     std::string error;
     sqlite::Database db = sqlite::Database::open(location, error);
-    if (db.is_open() && !db.exec(schema, &error))
+    if (db.is_open() && !(db.exec(schema, &error) && db.exec(SqliteAccounts::schema, &error)))
         db = sqlite::Database();
     if (!db.is_open()) {
         log.error("table store " + location + " cannot be opened: " + error);
@@ -202,7 +203,7 @@ std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& da
 bool SqliteTables::prepared() const
 {
     return select_header_.ok() && upsert_header_.ok() && select_rows_.ok() && select_matching_.ok() && insert_row_.ok()
-        && update_row_.ok() && delete_rows_.ok();
+        && update_row_.ok() && delete_rows_.ok() && accounts_.ready();
 }
 
 void SqliteTables::seed(const std::filesystem::path& content_dir)
@@ -261,19 +262,51 @@ bool SqliteTables::insert_row(std::string_view table, const std::string& cells)
     return fresh(insert_row_).bind(1, table).bind(2, cells).run();
 }
 
-void SqliteTables::get_table(std::string_view table)
+void SqliteTables::get_table(std::string_view table) { read_rows(QueryKind::get_table, table, nullptr); }
+
+void SqliteTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
 {
-    constexpr QueryKind kind = QueryKind::get_table;
+    const Match match{field, value};
+    read_rows(QueryKind::get_objects, table, &match);
+}
+
+void SqliteTables::read_rows(QueryKind kind, std::string_view table, const Match* match)
+{
     std::string error = check_name("table name", table);
+    if (error.empty() && match)
+        error = check_name("field name", match->field);
+    if (error.empty() && match)
+        error = check_text("value", match->value);
+    if (error.empty())
+        error = access_error(table);
+    if (error.empty() && table == account_data_table && match
+        && (match->field != account_data_owner || match->value != *session_))
+        error = "only the session account's own row may be read";
+    Header header;
+    const bool needs_header = match || table == account_data_table;
+    if (error.empty() && needs_header && read_header(table, header) == Lookup::failed)
+        error = "storage error: " + db_.last_error();
+
+    // An absent table reads as one without rows, like a field that no row has.
     std::string payload = "[";
-    // An absent table reads as one without rows, so that the first account
-    // can be registered against an "Account" table that does not exist yet.
-    const auto append = [&payload](std::int64_t, const std::string& cells) {
+    const auto append = [&](std::int64_t, const std::string& cells) {
+        if (!visible(table, header, cells))
+            return;
         payload += payload.size() > 1 ? "," : "";
         payload += cells;
     };
-    if (error.empty())
+    if (error.empty() && !match) {
         each_row(fresh(select_rows_).bind(1, table), db_, append, error);
+    } else if (error.empty()) {
+        const auto column = std::find(header.begin(), header.end(), match->field);
+        if (column != header.end()) {
+            auto& query = fresh(select_matching_)
+                              .bind(1, table)
+                              .bind(2, cell_path(static_cast<std::size_t>(column - header.begin())))
+                              .bind(3, match->value);
+            each_row(query, db_, append, error);
+        }
+    }
     if (!error.empty()) {
         post_failure(kind, table, error);
         return;
@@ -281,37 +314,25 @@ void SqliteTables::get_table(std::string_view table)
     post({kind, std::string(table), payload + "]"});
 }
 
-void SqliteTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
+std::string SqliteTables::access_error(std::string_view table) const
 {
-    constexpr QueryKind kind = QueryKind::get_objects;
-    std::string error = check_name("table name", table);
-    if (error.empty())
-        error = check_name("field name", field);
-    if (error.empty())
-        error = check_text("value", value);
-    Header header;
-    const Lookup lookup = error.empty() ? read_header(table, header) : Lookup::failed;
-    if (error.empty() && lookup == Lookup::failed)
-        error = "storage error: " + db_.last_error();
+    if (table == account_table)
+        return "the table is kept by the store: use the account operations";
+    if (table == account_data_table && !session_)
+        return "no session: log in first";
+    return {};
+}
 
-    std::string payload = "[";
-    const auto column = std::find(header.begin(), header.end(), field);
-    if (error.empty() && column != header.end()) {
-        const auto append = [&payload](std::int64_t, const std::string& cells) {
-            payload += payload.size() > 1 ? "," : "";
-            payload += cells;
-        };
-        auto& query = fresh(select_matching_)
-                          .bind(1, table)
-                          .bind(2, cell_path(static_cast<std::size_t>(column - header.begin())))
-                          .bind(3, value);
-        each_row(query, db_, append, error);
-    }
-    if (!error.empty()) {
-        post_failure(kind, table, error);
-        return;
-    }
-    post({kind, std::string(table), payload + "]"});
+bool SqliteTables::visible(std::string_view table, const Header& header, const std::string& cells) const
+{
+    if (table != account_data_table)
+        return true;
+    const auto owner = std::find(header.begin(), header.end(), account_data_owner);
+    if (owner == header.end() || !session_)
+        return false;
+    const auto column = static_cast<std::size_t>(owner - header.begin());
+    const Json row = Json::parse(cells, nullptr, false);
+    return row.is_array() && column < row.size() && row[column].is_string() && row[column].get<std::string>() == *session_;
 }
 
 void SqliteTables::create_object(std::string_view table, std::string_view record_json)
@@ -333,9 +354,20 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
         error = check_name("field name", match->field);
     if (error.empty() && match)
         error = check_text("value", match->value);
+    if (error.empty())
+        error = access_error(table);
     std::optional<Json> record;
     if (error.empty())
         record = parse_record(record_json, error);
+    if (error.empty() && table == account_data_table) {
+        // The save row names its account; a write may neither name another
+        // account nor reach rows by anything but the session's own name.
+        const auto owner = record->find(account_data_owner);
+        const bool own_record = owner != record->end() && owner->is_string() && *owner == *session_;
+        const bool own_rows = !match || (match->field == account_data_owner && match->value == *session_);
+        if (!own_record || !own_rows)
+            error = "only the session account's own row may be written";
+    }
     if (!error.empty()) {
         post_failure(kind, table, error);
         return;
@@ -405,6 +437,66 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
         return;
     }
     post({kind, std::string(table), dump(written)});
+}
+
+void SqliteTables::account_exists(std::string_view name)
+{
+    constexpr QueryKind kind = QueryKind::account_exists;
+    const std::string account = account_name(name);
+    const std::string error = check_name("account name", account);
+    const SqliteAccounts::Outcome outcome = error.empty() ? accounts_.exists(account) : SqliteAccounts::Outcome::failed;
+    if (outcome == SqliteAccounts::Outcome::failed) {
+        post_failure(kind, account_table, error.empty() ? "storage error: " + db_.last_error() : error);
+        return;
+    }
+    post({kind, std::string(account_table), dump(Json{{"name", account}, {"exists", outcome == SqliteAccounts::Outcome::yes}})});
+}
+
+void SqliteTables::register_account(std::string_view name, std::string_view password)
+{
+    constexpr QueryKind kind = QueryKind::register_account;
+    const std::string account = account_name(name);
+    std::string error = check_name("account name", account);
+    if (error.empty())
+        error = check_name("password", password);
+    if (error.empty()) {
+        switch (accounts_.add(account, password)) {
+        case SqliteAccounts::Outcome::yes:
+            // The new account's empty save is created next, under this session.
+            session_ = account;
+            break;
+        case SqliteAccounts::Outcome::no: error = "name taken"; break;
+        case SqliteAccounts::Outcome::failed:
+            post_failure(kind, account_table, "storage error: " + db_.last_error());
+            return;
+        }
+    }
+    Json answer{{"name", account}, {"registered", error.empty()}};
+    if (!error.empty())
+        answer["error"] = error;
+    post({kind, std::string(account_table), dump(answer)});
+}
+
+void SqliteTables::login(std::string_view name, std::string_view password)
+{
+    constexpr QueryKind kind = QueryKind::login;
+    const std::string account = account_name(name);
+    // A new attempt ends the old session, whatever its outcome.
+    session_.reset();
+    // A bad name is answered like an unknown one.
+    const SqliteAccounts::Outcome outcome = check_name("account name", account).empty()
+        ? accounts_.verify(account, password)
+        : SqliteAccounts::Outcome::no;
+    if (outcome == SqliteAccounts::Outcome::failed) {
+        post_failure(kind, account_table, "storage error: " + db_.last_error());
+        return;
+    }
+    Json answer{{"name", account}, {"accepted", outcome == SqliteAccounts::Outcome::yes}};
+    if (outcome == SqliteAccounts::Outcome::yes)
+        session_ = account;
+    else
+        answer["error"] = "invalid credentials";
+    post({kind, std::string(account_table), dump(answer)});
 }
 
 bool SqliteTables::replace_table(std::string_view name, const CsvTable& table)

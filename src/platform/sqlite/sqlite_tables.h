@@ -2,10 +2,12 @@
 
 #include "platform/csv_table.h"
 #include "platform/remote_tables.h"
+#include "platform/sqlite/sqlite_accounts.h"
 #include "platform/sqlite/sqlite_db.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,9 @@ namespace pingxi {
 
 // The in-process table store, kept in SQLite. Each operation runs when it is
 // called and posts its response, which deliver() hands out between frames.
-// Cells are JSON values: text stays text and numbers stay numbers.
+// Cells are JSON values: text stays text and numbers stay numbers. Accounts
+// live in the same file; a password costs one argon2id hash (a fraction of a
+// second) on the caller's thread when it is registered or checked.
 class SqliteTables final : public RemoteTables {
 public:
     // Opens (creating) the store at `database`, or in memory for ":memory:",
@@ -28,6 +32,9 @@ public:
     void create_object(std::string_view table, std::string_view record_json) override;
     void update_objects(std::string_view table, std::string_view field, std::string_view value,
         std::string_view record_json) override;
+    void account_exists(std::string_view name) override;
+    void register_account(std::string_view name, std::string_view password) override;
+    void login(std::string_view name, std::string_view password) override;
 
     // Replaces the table's header and rows in one transaction. A CSV cell that
     // is a plain integer literal is stored as a number, every other cell as
@@ -48,6 +55,12 @@ private:
     Lookup read_header(std::string_view table, Header& header);
     bool write_header(std::string_view table, const Header& header);
     bool insert_row(std::string_view table, const std::string& cells);
+    // Empty when the session may use the table at all, else why not.
+    std::string access_error(std::string_view table) const;
+    // Whether a read of the table may hand out this row: for "AccountData"
+    // only the session account's own.
+    bool visible(std::string_view table, const Header& header, const std::string& cells) const;
+    void read_rows(QueryKind kind, std::string_view table, const Match* match);
     // Creates a row from the record, or with a match rewrites the matching
     // rows' cells for the record's fields (creating the row when none matches).
     void write_record(QueryKind kind, std::string_view table, std::string_view record_json, const Match* match);
@@ -60,6 +73,9 @@ private:
     sqlite::Statement insert_row_;
     sqlite::Statement update_row_;
     sqlite::Statement delete_rows_;
+    SqliteAccounts accounts_;
+    // The account of the last registration or accepted login.
+    std::optional<std::string> session_;
 };
 
 } // namespace pingxi

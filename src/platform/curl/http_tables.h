@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/remote_tables.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace pingxi {
+
+// The remote table store reached over HTTP(S): the table service. Requests
+// go out in the order they were made, one at a time, from a worker thread;
+// their answers and failures reach subscribers between frames like those of
+// the in-process store. The session that a registration or login opens stays
+// on the worker and goes with every later request, never to the game.
+class HttpTables final : public RemoteTables {
+public:
+    struct Options {
+        std::string address;              // the service's base address, e.g. https://tables.example.org
+        std::filesystem::path ca_file;    // certificates to trust instead of the system's; empty: the system's
+        std::chrono::milliseconds connect_timeout{5000};
+        std::chrono::milliseconds total_timeout{15000};
+        std::size_t max_response_bytes = 8 << 20;
+    };
+
+    // Empty when the address can be used, else why not: https, or plain http
+    // to this machine only, since passwords travel in the requests.
+    static std::string address_error(std::string_view address);
+
+    HttpTables(Options options, Log& log);
+    // Finishes the requests already made, each within its timeouts, then stops the worker.
+    ~HttpTables() override;
+
+    void get_table(std::string_view table) override;
+    void get_objects(std::string_view table, std::string_view field, std::string_view value) override;
+    void create_object(std::string_view table, std::string_view record_json) override;
+    void update_objects(std::string_view table, std::string_view field, std::string_view value,
+        std::string_view record_json) override;
+    void account_exists(std::string_view name) override;
+    void register_account(std::string_view name, std::string_view password) override;
+    void login(std::string_view name, std::string_view password) override;
+
+private:
+    struct Call {
+        QueryKind kind;
+        std::string table; // as the answer names it
+        const char* method = "GET";
+        std::string target; // path and query, encoded
+        std::string body;
+        std::string name; // account operations: the name as the store keeps it
+    };
+    struct Reply;
+
+    void enqueue(Call call);
+    void work();
+    Reply perform(const Call& call);
+    void answer(const Call& call, const Reply& reply);
+
+    Options options_;
+    std::mutex queue_mutex_;
+    std::condition_variable queue_changed_;
+    std::deque<Call> queue_;
+    bool stopping_ = false;
+    // Worker only.
+    void* curl_ = nullptr;
+    std::string token_;
+    std::thread worker_;
+};
+
+} // namespace pingxi
