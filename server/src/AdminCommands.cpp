@@ -1,0 +1,108 @@
+#include "AdminCommands.h"
+
+#include "platform/csv_reader.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pingxi::tables {
+
+namespace {
+
+// Tables that hold players' data, which a content import must never replace.
+bool player_table(const std::string& table) { return table == "Account" || table == "AccountData"; }
+
+// CSV holds text only. A plain integer literal ("0", "-3"; no sign, spaces or
+// leading zeros) becomes a number, as readers compare marks such as a shop's
+// open flag with numbers; everything else stays text.
+Json cell_of(const std::string& text)
+{
+    std::string_view digits = text;
+    if (digits.starts_with('-'))
+        digits.remove_prefix(1);
+    const bool literal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && (digits.front() != '0' || text == "0");
+    std::int64_t number = 0;
+    if (literal && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc())
+        return number;
+    return text;
+}
+
+std::string csv_field(const Json& cell)
+{
+    std::string text = cell.is_string() ? cell.get<std::string>() : cell.is_null() ? std::string() : cell.dump();
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+template <typename Cells>
+void write_line(std::ostream& out, const Cells& cells)
+{
+    bool first = true;
+    for (const auto& cell : cells) {
+        out << (first ? "" : ",") << csv_field(Json(cell));
+        first = false;
+    }
+    out << '\n';
+}
+
+} // namespace
+
+int AdminCommands::import_table(const std::string& table, const std::filesystem::path& file)
+{
+    if (player_table(table)) {
+        log_.error(table + " holds players' data, not content: it cannot be imported");
+        return 1;
+    }
+    const CsvResult csv = CsvReader::read_file(file);
+    if (!csv.table) {
+        log_.error(csv.error + " (table " + table + " left as it was)");
+        return 1;
+    }
+    if (csv.table->header.empty()) {
+        log_.error(file.string() + ":1: no field names (table " + table + " left as it was)");
+        return 1;
+    }
+    Json rows = Json::array();
+    for (const auto& row : csv.table->rows) {
+        Json cells = Json::array();
+        for (const auto& cell : row)
+            cells.push_back(cell_of(cell));
+        rows.push_back(std::move(cells));
+    }
+    store_.replace_table(table, csv.table->header, rows);
+    log_.info("imported " + std::to_string(rows.size()) + " rows into " + table + " from " + file.string());
+    return 0;
+}
+
+int AdminCommands::export_table(const std::string& table)
+{
+    const auto header = store_.header(table);
+    if (!header) {
+        log_.error("there is no table " + table);
+        return 1;
+    }
+    write_line(out_, *header);
+    for (const auto& row : store_.read_rows(table, nullptr))
+        write_line(out_, row);
+    out_.flush();
+    return out_ ? 0 : 1;
+}
+
+int AdminCommands::list_tables()
+{
+    for (const auto& table : store_.list_tables())
+        out_ << table.name << '\t' << table.rows << '\n';
+    out_.flush();
+    return out_ ? 0 : 1;
+}
+
+} // namespace pingxi::tables

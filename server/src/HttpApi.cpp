@@ -1,0 +1,290 @@
+#include "HttpApi.h"
+
+#include "platform/log.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace pingxi::tables {
+
+namespace {
+
+// The save rows: each row belongs to the account named in its "Account" cell.
+constexpr std::string_view save_table = "AccountData";
+constexpr std::string_view save_owner_field = "Account";
+// Accounts are served by /v1/accounts and /v1/sessions only.
+constexpr std::string_view account_table = "Account";
+
+constexpr std::size_t longest_table_name = 256;
+constexpr std::size_t longest_field_name = 256;
+constexpr const char* rows_path = R"(/v1/tables/([^/]+)/rows)";
+
+void answer(httplib::Response& response, int status, const Json& body)
+{
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void refuse(httplib::Response& response, int status, std::string_view error)
+{
+    answer(response, status, Json{{"error", error}});
+}
+
+bool control_free(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+bool valid_table_name(std::string_view name)
+{
+    return !name.empty() && name.size() <= longest_table_name && control_free(name);
+}
+
+// Empty when the record can be stored, else what is wrong with it.
+std::string record_problem(const Json& record)
+{
+    if (!record.is_object())
+        return "a record is a JSON object";
+    for (const auto& item : record.items()) {
+        if (item.key().empty() || item.key().size() > longest_field_name)
+            return "field names are 1 to 256 bytes";
+        if (item.value().is_structured())
+            return "field \"" + item.key() + "\" holds an array or object; a cell holds text, a number, true, false or null";
+    }
+    return {};
+}
+
+// The JSON body, or nothing with a 400 answered.
+std::optional<Json> json_body(const httplib::Request& request, httplib::Response& response)
+{
+    Json body = Json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) {
+        refuse(response, 400, "the body is not JSON");
+        return std::nullopt;
+    }
+    return body;
+}
+
+// The optional field=F&value=V pair; false with a 400 answered when only one is given.
+bool read_match(const httplib::Request& request, httplib::Response& response, std::optional<Match>& match)
+{
+    const bool field = request.has_param("field");
+    const bool value = request.has_param("value");
+    if (field != value) {
+        refuse(response, 400, "give both field and value");
+        return false;
+    }
+    if (field)
+        match = Match{request.get_param_value("field"), request.get_param_value("value")};
+    return true;
+}
+
+struct Credentials {
+    std::string name;
+    std::string password;
+};
+
+std::optional<Credentials> credentials(const httplib::Request& request, httplib::Response& response)
+{
+    const auto body = json_body(request, response);
+    if (!body)
+        return std::nullopt;
+    if (!body->is_object() || !body->contains("name") || !body->contains("password") || !(*body)["name"].is_string()
+        || !(*body)["password"].is_string()) {
+        refuse(response, 400, "give name and password as text");
+        return std::nullopt;
+    }
+    return Credentials{(*body)["name"].get<std::string>(), (*body)["password"].get<std::string>()};
+}
+
+std::string bearer_token(const httplib::Request& request)
+{
+    constexpr std::string_view scheme = "bearer ";
+    const std::string header = request.get_header_value("Authorization");
+    if (header.size() <= scheme.size())
+        return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (static_cast<char>(std::tolower(static_cast<unsigned char>(header[i]))) != scheme[i])
+            return {};
+    return header.substr(scheme.size());
+}
+
+const char* status_text(int status)
+{
+    switch (status) {
+    case 400: return "bad request";
+    case 404: return "not found";
+    case 405: return "method not allowed";
+    case 408: return "request timed out";
+    case 413: return "request body too large";
+    case 414: return "request line too long";
+    default: return status >= 500 ? "internal error" : "request refused";
+    }
+}
+
+} // namespace
+
+void HttpApi::install(httplib::Server& server)
+{
+    // Every handler's storage failure becomes a 500 whose detail goes to the
+    // log only; the caller learns nothing of the store.
+    const auto guarded = [this](auto handler) {
+        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+            try {
+                (this->*handler)(request, response);
+            } catch (const std::exception& failure) {
+                log_.error(request.method + " " + request.path + " failed: " + failure.what());
+                refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
+            }
+        };
+    };
+    server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
+        answer(response, 200, Json{{"status", "ok"}});
+    });
+    server.Get(rows_path, guarded(&HttpApi::get_rows));
+    server.Post(rows_path, guarded(&HttpApi::create_rows));
+    server.Put(rows_path, guarded(&HttpApi::update_rows));
+    server.Post("/v1/accounts", guarded(&HttpApi::register_account));
+    server.Get(R"(/v1/accounts/([^/]+))", guarded(&HttpApi::account_exists));
+    server.Post("/v1/sessions", guarded(&HttpApi::log_in));
+    server.Delete("/v1/sessions", guarded(&HttpApi::log_out));
+
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty())
+            refuse(response, response.status, status_text(response.status));
+    });
+    // Failures only: at thousands of requests a second, successes would drown them.
+    // Neither bodies nor headers are logged: they carry passwords and tokens.
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (response.status >= 400)
+            log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
+                request.method + " " + request.path + " -> " + std::to_string(response.status));
+    });
+}
+
+std::optional<std::string> HttpApi::session_of(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string token = bearer_token(request);
+    if (token.empty()) {
+        refuse(response, 401, "session required");
+        return std::nullopt;
+    }
+    auto account = sessions_.account(token);
+    if (!account)
+        refuse(response, 401, "invalid session");
+    return account;
+}
+
+void HttpApi::get_rows(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string table = request.matches[1];
+    std::optional<Match> match;
+    if (!valid_table_name(table))
+        return refuse(response, 400, "bad table name");
+    if (table == account_table)
+        return refuse(response, 403, "the Account table is not served");
+    if (!read_match(request, response, match))
+        return;
+    if (table != save_table)
+        return answer(response, 200, store_.read_rows(table, match ? &*match : nullptr));
+
+    const auto account = session_of(request, response);
+    if (!account)
+        return;
+    if (match && (match->field != save_owner_field || match->value != *account))
+        return refuse(response, 403, "only your own save row");
+    const Match own{std::string(save_owner_field), *account};
+    answer(response, 200, store_.read_rows(table, &own));
+}
+
+void HttpApi::create_rows(const httplib::Request& request, httplib::Response& response)
+{
+    write_rows(Write::create, request, response);
+}
+
+void HttpApi::update_rows(const httplib::Request& request, httplib::Response& response)
+{
+    write_rows(Write::update, request, response);
+}
+
+void HttpApi::write_rows(Write write, const httplib::Request& request, httplib::Response& response)
+{
+    const std::string table = request.matches[1];
+    std::optional<Match> match;
+    if (!valid_table_name(table))
+        return refuse(response, 400, "bad table name");
+    if (table == account_table)
+        return refuse(response, 403, "the Account table is not served");
+    if (table != save_table)
+        return refuse(response, 403, "content tables are read-only");
+    const auto account = session_of(request, response);
+    if (!account || !read_match(request, response, match))
+        return;
+    if (write == Write::update && !match)
+        return refuse(response, 400, "give field and value of the rows to update");
+    const auto record = json_body(request, response);
+    if (!record)
+        return;
+    if (const std::string problem = record_problem(*record); !problem.empty())
+        return refuse(response, 400, problem);
+
+    // The row must name the caller, before and after the write.
+    const auto owner = record->find(save_owner_field);
+    const bool own_record = owner != record->end() && owner->is_string() && owner->get<std::string>() == *account;
+    const bool own_rows = !match || (match->field == save_owner_field && match->value == *account);
+    if (!own_record || !own_rows)
+        return refuse(response, 403, "only your own save row");
+    answer(response, write == Write::create ? 201 : 200, store_.write_record(table, *record, match ? &*match : nullptr));
+}
+
+void HttpApi::register_account(const httplib::Request& request, httplib::Response& response)
+{
+    const auto given = credentials(request, response);
+    if (!given)
+        return;
+    const auto result = accounts_.register_account(given->name, given->password);
+    switch (result.outcome) {
+    case AccountService::Outcome::accepted:
+        log_.info("account registered: " + result.name);
+        return answer(response, 201, Json{{"name", result.name}, {"token", result.token}});
+    case AccountService::Outcome::name_taken: return refuse(response, 409, "name taken");
+    case AccountService::Outcome::bad_password: return refuse(response, 400, "bad password");
+    default: return refuse(response, 400, "bad name");
+    }
+}
+
+void HttpApi::account_exists(const httplib::Request& request, httplib::Response& response)
+{
+    answer(response, 200, Json{{"exists", accounts_.exists(request.matches[1].str())}});
+}
+
+void HttpApi::log_in(const httplib::Request& request, httplib::Response& response)
+{
+    const auto given = credentials(request, response);
+    if (!given)
+        return;
+    const auto result = accounts_.log_in(given->name, given->password);
+    switch (result.outcome) {
+    case AccountService::Outcome::accepted:
+        return answer(response, 200, Json{{"name", result.name}, {"token", result.token}});
+    case AccountService::Outcome::slowed:
+        response.set_header("Retry-After", std::to_string(result.retry_after.count()));
+        return refuse(response, 429, "slow down");
+    default: return refuse(response, 401, "invalid credentials");
+    }
+}
+
+void HttpApi::log_out(const httplib::Request& request, httplib::Response& response)
+{
+    if (!sessions_.close(bearer_token(request)))
+        return refuse(response, 401, "invalid session");
+    response.status = 204;
+}
+
+} // namespace pingxi::tables

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AccountService.h"
+#include "SessionTable.h"
+#include "Store.h"
+
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace pingxi {
+class Log;
+}
+
+namespace pingxi::tables {
+
+// The HTTP JSON API: the table operations and the accounts, with the access
+// rules of each table. Errors answer {"error": "<short text>"}.
+class HttpApi {
+public:
+    HttpApi(Store& store, AccountService& accounts, SessionTable& sessions, Log& log)
+        : store_(store), accounts_(accounts), sessions_(sessions), log_(log) {}
+
+    void install(httplib::Server& server);
+
+private:
+    enum class Write { create, update };
+
+    void get_rows(const httplib::Request& request, httplib::Response& response);
+    void create_rows(const httplib::Request& request, httplib::Response& response);
+    void update_rows(const httplib::Request& request, httplib::Response& response);
+    void write_rows(Write write, const httplib::Request& request, httplib::Response& response);
+    void register_account(const httplib::Request& request, httplib::Response& response);
+    void account_exists(const httplib::Request& request, httplib::Response& response);
+    void log_in(const httplib::Request& request, httplib::Response& response);
+    void log_out(const httplib::Request& request, httplib::Response& response);
+    // The caller's account, or empty with a 401 answered.
+    std::optional<std::string> session_of(const httplib::Request& request, httplib::Response& response);
+
+    Store& store_;
+    AccountService& accounts_;
+    SessionTable& sessions_;
+    Log& log_;
+};
+
+} // namespace pingxi::tables

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AccountService.h"
+#include "HttpApi.h"
+#include "PasswordHasher.h"
+#include "SessionTable.h"
+#include "Settings.h"
+#include "Store.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace httplib {
+class Server;
+}
+
+namespace pingxi {
+class Log;
+}
+
+namespace pingxi::tables {
+
+// The service as a whole: storage, accounts and the HTTP(S) server with its
+// limits, as the settings ask.
+class TableService {
+public:
+    // Throws StoreFailure when the store cannot be used, std::runtime_error
+    // when the TLS certificate or key cannot be loaded.
+    TableService(const Settings& settings, Log& log);
+    ~TableService();
+
+    // Starts listening; returns the port (the chosen one for port 0).
+    // Throws std::runtime_error when the address cannot be had.
+    int bind();
+    // Serves until stop(); the requests in flight are finished first.
+    void run();
+    // From any thread, also before run() has started listening.
+    void stop();
+
+private:
+    const Settings settings_;
+    Log& log_;
+    std::unique_ptr<Store> store_;
+    PasswordHasher hasher_;
+    SessionTable sessions_;
+    AccountService accounts_;
+    HttpApi api_;
+    std::unique_ptr<httplib::Server> server_;
+
+    int listen_socket_ = -1;
+    std::mutex stop_mutex_;
+    std::condition_variable stop_wanted_;
+    bool stop_requested_ = false;
+    std::atomic<bool> listen_returned_ = false;
+};
+
+} // namespace pingxi::tables

@@ -1,0 +1,150 @@
+// Registration, login and sessions, against the real service.
+#include "api_client.h"
+#include "service_process.h"
+#include "test_backend.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace pingxi::tables::testing {
+namespace {
+
+class AccountsTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        service_.emplace(settings());
+        api_.emplace(service_->port());
+    }
+
+    ApiClient& api() { return *api_; }
+    Reply log_in(const std::string& name, const std::string& password)
+    {
+        return api().post("/v1/sessions", {{"name", name}, {"password", password}});
+    }
+
+    std::optional<ServiceProcess> service_;
+    std::optional<ApiClient> api_;
+};
+
+TEST_P(AccountsTest, RegistrationKeepsTheNameInLowerCaseAndLogsIn)
+{
+    const Reply registered = api().post("/v1/accounts", {{"name", "PingXi_Fan"}, {"password", "Lantern!"}});
+    ASSERT_EQ(registered.status, 201);
+    EXPECT_EQ(registered.body.value("name", ""), "pingxi_fan");
+    EXPECT_EQ(registered.body.value("token", "").size(), 64u);
+    EXPECT_FALSE(registered.body.contains("password"));
+
+    EXPECT_EQ(api().get("/v1/accounts/PINGXI_FAN").body, Json({{"exists", true}}));
+    EXPECT_EQ(api().get("/v1/accounts/someone_else").body, Json({{"exists", false}}));
+    const Reply again = api().post("/v1/accounts", {{"name", "pingxi_fan"}, {"password", "other"}});
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.body, Json({{"error", "name taken"}}));
+
+    const Reply login = log_in("PingXi_FAN", "Lantern!");
+    ASSERT_EQ(login.status, 200);
+    EXPECT_EQ(login.body.value("name", ""), "pingxi_fan");
+    EXPECT_EQ(log_in("pingxi_fan", "lantern!").status, 401) << "passwords are case-sensitive";
+    EXPECT_EQ(service_->log().find("Lantern!"), std::string::npos) << "a password reached the log";
+}
+
+TEST_P(AccountsTest, BadNamesAndPasswordsAreRefused)
+{
+    struct Case {
+        const char* body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"name": "", "password": "pw"})", "bad name"},
+        {R"({"name": "tab\there", "password": "pw"})", "bad name"},
+        {R"({"name": "nopassword", "password": ""})", "bad password"},
+        {R"({"name": 12, "password": "pw"})", "give name and password as text"},
+        {R"({"name": "missing"})", "give name and password as text"},
+        {R"(not json)", "the body is not JSON"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = api().call("POST", "/v1/accounts", c.body, "");
+        EXPECT_EQ(reply.status, 400) << c.body;
+        EXPECT_EQ(reply.body.value("error", ""), c.error) << c.body;
+    }
+    const std::string long_name(65, 'n');
+    EXPECT_EQ(api().post("/v1/accounts", {{"name", long_name}, {"password", "pw"}}).status, 400);
+    EXPECT_EQ(api().post("/v1/accounts", {{"name", "longpw"}, {"password", std::string(1025, 'p')}}).status, 400);
+}
+
+TEST_P(AccountsTest, UnknownNameAndWrongPasswordGetTheSameAnswer)
+{
+    ASSERT_FALSE(api().register_account("known", "right").empty());
+    const Reply wrong = log_in("known", "wrong");
+    const Reply unknown = log_in("unknown", "wrong");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(unknown.status, wrong.status);
+    EXPECT_EQ(unknown.body, wrong.body);
+    EXPECT_EQ(wrong.body, Json({{"error", "invalid credentials"}}));
+}
+
+TEST_P(AccountsTest, RepeatedFailuresAreSlowedDownEvenForTheRightPassword)
+{
+    ASSERT_FALSE(api().register_account("target", "right").empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(log_in("target", "guess" + std::to_string(i)).status, 401);
+    const Reply slowed = log_in("target", "right");
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(slowed.body, Json({{"error", "slow down"}}));
+    ASSERT_TRUE(slowed.headers.count("Retry-After"));
+    EXPECT_GE(std::stoi(slowed.headers.find("Retry-After")->second), 1);
+    EXPECT_EQ(log_in("bystander", "x").status, 401) << "another account is not slowed";
+}
+
+TEST_P(AccountsTest, LogOutEndsTheSession)
+{
+    const std::string token = api().register_account("leaver", "pw");
+    const std::string own = ApiClient::rows_path("AccountData", "Account", "leaver");
+    ASSERT_EQ(api().get(own, token).status, 200);
+    EXPECT_EQ(api().remove("/v1/sessions", token).status, 204);
+    EXPECT_EQ(api().get(own, token).status, 401);
+    EXPECT_EQ(api().remove("/v1/sessions", token).status, 401);
+    EXPECT_EQ(api().remove("/v1/sessions").status, 401);
+}
+
+TEST_P(AccountsTest, RacingRegistrationsOfOneNameMakeOneAccount)
+{
+    constexpr int racers = 100;
+    std::vector<int> statuses(racers);
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < racers; ++i)
+        threads.emplace_back([&, i] {
+            ApiClient client(service_->port());
+            ++ready;
+            while (ready < racers)
+                std::this_thread::yield();
+            // Differently cased spellings of one name.
+            const std::string name = i % 2 ? "RaceWinner" : "racewinner";
+            statuses[i] = client.post("/v1/accounts", {{"name", name}, {"password", "pw" + std::to_string(i)}}).status;
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    int winner = -1;
+    for (int i = 0; i < racers; ++i) {
+        if (statuses[i] == 201) {
+            EXPECT_EQ(winner, -1) << "two registrations succeeded";
+            winner = i;
+        } else {
+            EXPECT_EQ(statuses[i], 409) << "racer " << i;
+        }
+    }
+    ASSERT_GE(winner, 0);
+    EXPECT_EQ(log_in("racewinner", "pw" + std::to_string(winner)).status, 200);
+    EXPECT_EQ(log_in("racewinner", "pw" + std::to_string((winner + 1) % racers)).status, 401);
+}
+
+PINGXI_FOR_EACH_BACKEND(AccountsTest);
+
+} // namespace
+} // namespace pingxi::tables::testing

@@ -1,0 +1,49 @@
+#include "app/content/ContentCatalogue.h"
+
+#include "state/LoadGoogle.h"
+
+namespace pingxi {
+
+const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
+{
+    static const std::string_view story = LoadGoogle::NorTalkTable;
+    static const std::string_view answers = LoadGoogle::NorAnswerTable;
+    static const std::vector<CellSpan> spans{
+        {story, 1, 1, 1, "Tandro start-up with both tutorials done (title); Opening step 1 (chat)"},
+        {story, 1, 2, 2, "Opening step 2 (chat)"},
+        {story, 2, 1, 1, "Tandro, a start button tapped out of reach (title)"},
+        {story, 3, 1, 1, "Opening step 4, the question before answer row 0 (chat)"},
+        {story, 3, 2, 5, "Opening steps 6 to 9 (chat)"},
+        {story, 5, 1, 1, "Opening step 10 (title)"},
+        {story, 5, 2, 2, "Tandro.FirstMap (title)"},
+        {story, 6, 1, 2, "MissionTutorial1 steps 1 and 2 (chat)"},
+        {story, 6, 3, 3, "MissionTutorial1 step 4, the question before answer row 1 (chat)"},
+        {story, 6, 4, 7, "MissionTutorial1 steps 6 to 9 (chat)"},
+        {story, 8, 1, 4, "MissionTutorial1 steps 11 to 14 (title)"},
+        {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
+        {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
+        {story, 10, 3, 5, "MissionTutorial2 steps 8 to 10 (title)"},
+        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)"},
+        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)"},
+    };
+    return spans;
+}
+
+const std::vector<ContentCatalogue::ShopLandmark>& ContentCatalogue::shops()
+{
+    static const std::vector<ShopLandmark> landmarks{
+        {"ZDAY 咖啡", "MissionRAvaCafe"},
+        {"碳場咖啡", "MissionPingXi04"},
+    };
+    return landmarks;
+}
+
+int ContentCatalogue::cell_count()
+{
+    int count = 0;
+    for (const CellSpan& span : cells())
+        count += span.last_column - span.first_column + 1;
+    return count + 2 * static_cast<int>(shops().size());
+}
+
+} // namespace pingxi

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace pingxi {
+
+// The one list of the content-table cells that the game reads, so that a
+// missing line is found by the content check instead of by a player who sees
+// an empty chat row. A reader that starts reading new cells adds them here.
+struct ContentCatalogue {
+    // Cells (row, first_column) to (row, last_column) of a table.
+    struct CellSpan {
+        std::string_view table;
+        int row;
+        int first_column;
+        int last_column;
+        std::string_view reader;
+    };
+
+    // A landmark that stands for a shop: its `Storename` must be listed in
+    // the "Shop" table with an open mark, or the landmark stays closed.
+    struct ShopLandmark {
+        std::string_view Storename;
+        std::string_view MissionName;
+    };
+
+    static const std::vector<CellSpan>& cells();
+    static const std::vector<ShopLandmark>& shops();
+    // Every single cell of cells(), plus the name and mark of each shop.
+    static int cell_count();
+};
+
+} // namespace pingxi

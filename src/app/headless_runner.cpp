@@ -1,0 +1,126 @@
+#include "app/headless_runner.h"
+
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/render/software_renderer.h"
+#include "platform/sdl/png_file.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pingxi {
+
+HeadlessRunner::HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<void(float)> frame)
+    : world_(world), renderer_(renderer), frame_(std::move(frame))
+{
+}
+
+bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::string& error)
+{
+    for (const HeadlessCommand& command : commands) {
+        std::string problem;
+        if (!run_one(command, problem)) {
+            error = "line " + std::to_string(command.line) + ": " + problem;
+            return false;
+        }
+    }
+    return true;
+}
+
+void HeadlessRunner::frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        frame_(frame_time);
+}
+
+std::optional<Vec2> HeadlessRunner::screen_point_of(const std::string& name) const
+{
+    const SceneObject* object = world_.find(name);
+    if (!object)
+        return std::nullopt;
+    if (const auto* rect = object->get_component<UiRect>()) {
+        const UiRect::Area area = rect->screen_area();
+        return area.min + area.size * 0.5f;
+    }
+    const Camera* camera = nullptr;
+    world_.for_each_live_component([&](Component& component) {
+        if (!camera)
+            camera = dynamic_cast<const Camera*>(&component);
+    });
+    if (!camera)
+        return std::nullopt;
+    const auto* collider = object->get_component<Collider>();
+    const Vec3 target = collider ? object->transform().transform_point(collider->center) : object->transform().position();
+    const Vec3 seen = camera->world_to_screen_point(target);
+    const Vec2 screen = world_.screen_size();
+    if (seen.z < camera->near_plane || seen.x < 0.0f || seen.y < 0.0f || seen.x > screen.x || seen.y > screen.y)
+        return std::nullopt;
+    return Vec2{seen.x, seen.y};
+}
+
+bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
+{
+    Input& input = world_.input();
+    switch (command.kind) {
+    case HeadlessCommand::Kind::tap:
+    case HeadlessCommand::Kind::tap_object: {
+        Vec2 at = command.from;
+        if (command.kind == HeadlessCommand::Kind::tap_object) {
+            const auto found = screen_point_of(command.text);
+            if (!found) {
+                error = world_.find(command.text) ? command.text + " is not on the screen"
+                                                  : "no object named " + command.text + " is shown";
+                return false;
+            }
+            at = *found;
+        }
+        input.pointer_pressed(at);
+        frames(1);
+        input.pointer_released(at);
+        frames(1);
+        return true;
+    }
+    case HeadlessCommand::Kind::drag: {
+        input.pointer_pressed(command.from);
+        frames(1);
+        const int steps = std::max(1, static_cast<int>(std::ceil(command.seconds / frame_time)));
+        for (int step = 1; step <= steps; ++step) {
+            input.pointer_moved(command.from + (command.to - command.from) * (static_cast<float>(step) / steps));
+            frames(1);
+        }
+        input.pointer_released(command.to);
+        frames(1);
+        return true;
+    }
+    case HeadlessCommand::Kind::type:
+        input.text_typed(command.text);
+        frames(1);
+        return true;
+    case HeadlessCommand::Kind::wait:
+        frames(static_cast<int>(std::ceil(command.seconds / frame_time)));
+        return true;
+    case HeadlessCommand::Kind::frames:
+        frames(command.count);
+        return true;
+    case HeadlessCommand::Kind::target_in:
+    case HeadlessCommand::Kind::target_out: {
+        const auto& hook = command.kind == HeadlessCommand::Kind::target_in ? on_target_in : on_target_out;
+        if (!hook) {
+            error = "this scene has no image targets to show";
+            return false;
+        }
+        hook(command.text);
+        return true;
+    }
+    case HeadlessCommand::Kind::screenshot: {
+        RgbaImage image;
+        renderer_.render(world_, image);
+        return save_png(image, command.text, error);
+    }
+    }
+    return false;
+}
+
+} // namespace pingxi

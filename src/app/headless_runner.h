@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/headless_script.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+
+class SoftwareRenderer;
+class World;
+
+// Plays a headless script against a world: the moves go into the world's
+// input as a player's would, frames pass at a fixed step, and screenshots
+// are the renderer's frames saved as PNG files.
+class HeadlessRunner {
+public:
+    // Frames of 1/32 s, which binary floats hold exactly.
+    static constexpr float frame_time = 1.0f / 32.0f;
+
+    // `frame` runs one frame of `dt` seconds (the front end's step: location,
+    // then the world's tick).
+    HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<void(float dt)> frame);
+
+    // What putting an image target in and out of the camera's view does;
+    // until they are set, a script that does it fails at that line.
+    std::function<void(const std::string& target)> on_target_in;
+    std::function<void(const std::string& target)> on_target_out;
+
+    // False, with `error` naming the line, when a command cannot be carried
+    // out; the commands before it have run.
+    bool run(const std::vector<HeadlessCommand>& commands, std::string& error);
+
+    // Where a tap on the object lands: the centre of its rectangle for a
+    // widget, else where the first live camera sees its collider (or its
+    // position). None when it is not shown or not on the screen.
+    std::optional<Vec2> screen_point_of(const std::string& name) const;
+
+private:
+    bool run_one(const HeadlessCommand& command, std::string& error);
+    void frames(int count);
+
+    World& world_;
+    SoftwareRenderer& renderer_;
+    std::function<void(float)> frame_;
+};
+
+} // namespace pingxi

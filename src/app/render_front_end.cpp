@@ -1,0 +1,167 @@
+#include "app/render_front_end.h"
+
+#include "app/Settings.h"
+#include "app/headless_runner.h"
+#include "platform/location/gpsd_source.h"
+#include "platform/location/gpx_replay.h"
+#include "platform/location/keyboard_walk.h"
+#include "platform/render/software_renderer.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/ttf_glyph_source.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace pingxi {
+
+namespace {
+
+// The longest frame the world is given, so that a stall (a dragged window,
+// a breakpoint) does not throw the player across the map.
+constexpr float longest_frame = 0.1f;
+// Where the display does not pace the frames, the loop does, so as not to
+// spin a core for frames nobody sees.
+constexpr std::chrono::microseconds shortest_frame{16667};
+
+std::optional<std::vector<HeadlessCommand>> read_script(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto commands = HeadlessScript::parse(text.str(), error);
+    if (!commands)
+        error = file.string() + " " + error;
+    return commands;
+}
+
+} // namespace
+
+std::string data_folder_problem(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        return "cannot use the data folder " + folder.string() + (error ? ": " + error.message() : ": it is not a folder");
+    std::filesystem::directory_iterator listing(folder, error);
+    if (error)
+        return "cannot read the data folder " + folder.string() + ": " + error.message();
+    // Writing is what the program does there; a probe file tells it truly,
+    // whoever runs it.
+    const auto probe = folder / ".pingxi-write-check";
+    {
+        std::ofstream out(probe);
+        if (!out)
+            return "cannot write in the data folder " + folder.string();
+    }
+    std::filesystem::remove(probe, error);
+    return {};
+}
+
+std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderOptions& options, std::string& error)
+{
+    std::unique_ptr<FrontEnd> front_end(new FrontEnd());
+    if (error = data_folder_problem(settings.data_dir); !error.empty())
+        return nullptr;
+
+    auto map = MapData::load(settings.content_dir / MapData::content_file, front_end->projection_, error);
+    if (!map)
+        return nullptr;
+    front_end->map_ = std::move(*map);
+
+    front_end->font_ = TtfGlyphSource::open(options.font_file, TtfGlyphSource::default_family, error);
+    if (!front_end->font_)
+        return nullptr;
+    front_end->renderer_ = std::make_unique<SoftwareRenderer>(front_end->font_.get());
+
+    switch (options.location) {
+    case RenderOptions::Location::keyboard_walk: {
+        auto walk = std::make_unique<KeyboardWalk>(MapProjection::pingxi_origin, front_end->projection_);
+        front_end->walk_ = walk.get();
+        front_end->location_ = std::move(walk);
+        break;
+    }
+    case RenderOptions::Location::gpx_replay: {
+        auto track = GpxTrack::load(options.gpx_file, error);
+        if (!track)
+            return nullptr;
+        front_end->location_ = std::make_unique<GpxReplay>(std::move(*track));
+        break;
+    }
+    case RenderOptions::Location::gpsd:
+        front_end->location_ = GpsdSource::connect(options.gpsd_host, options.gpsd_port, error);
+        if (!front_end->location_)
+            return nullptr;
+        break;
+    }
+
+    if (options.headless) {
+        auto script = read_script(options.script, error);
+        if (!script)
+            return nullptr;
+        front_end->script_ = std::move(*script);
+    } else {
+        front_end->window_ = SdlWindow::open("平溪", SdlWindow::default_size, error);
+        if (!front_end->window_) {
+            error += "; for a run without a display, use --headless --script FILE";
+            return nullptr;
+        }
+    }
+    return front_end;
+}
+
+FrontEnd::~FrontEnd() = default;
+
+void FrontEnd::step(World& world, float dt)
+{
+    if (auto position = location_->update(dt)) {
+        if (SceneObject* player = world.find(player_target)) {
+            Vec3 place = projection_.to_map(*position);
+            place.y = player->transform().position().y;
+            player->transform().set_position(place);
+        }
+    }
+    world.tick(dt);
+}
+
+bool FrontEnd::run(World& world, std::string& error)
+{
+    return window_ ? run_window(world) : run_script(world, error);
+}
+
+bool FrontEnd::run_window(World& world)
+{
+    RgbaImage image;
+    auto last = std::chrono::steady_clock::now();
+    while (window_->pump_events(world)) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), longest_frame);
+        last = now;
+        if (walk_)
+            walk_->steer(window_->arrows_held(), window_->shift_held());
+        step(world, dt);
+        renderer_->render(world, image);
+        window_->present(image);
+        std::this_thread::sleep_until(now + shortest_frame);
+    }
+    return true;
+}
+
+bool FrontEnd::run_script(World& world, std::string& error)
+{
+    HeadlessRunner runner(world, *renderer_, [&](float dt) { step(world, dt); });
+    runner.on_target_in = on_target_in;
+    runner.on_target_out = on_target_out;
+    return runner.run(script_, error);
+}
+
+} // namespace pingxi

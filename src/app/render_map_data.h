@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/location/map_projection.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pingxi {
+
+class SceneObject;
+class World;
+
+// The map's lines: the river, the rail line and the roads, read from a
+// GeoJSON file of line strings (longitude, latitude) whose properties give
+// each a "kind" (river, rail or road), a "name" and, if it differs from the
+// kind's, a "width" in metres. Points are in map units.
+struct MapData {
+    enum class Kind { river, rail, road };
+    struct Line {
+        Kind kind = Kind::road;
+        std::string name;
+        float width = 0.0f;
+        std::vector<Vec3> points;
+    };
+
+    // Where the file lies in the content folder.
+    static constexpr const char* content_file = "map/pingxi.geojson";
+    // How far the ground reaches past the outermost line, in metres.
+    static constexpr float ground_margin = 400.0f;
+
+    std::vector<Line> lines;
+
+    // Null, with `error` saying where, when the text is not such a file.
+    static std::optional<MapData> parse(std::string_view geojson, const MapProjection& projection, std::string& error);
+    static std::optional<MapData> load(const std::filesystem::path& file, const MapProjection& projection, std::string& error);
+
+    // Adds "Ground" and one object per line, named after it, under `parent`
+    // (null: the top of the scene), each with a mesh to draw.
+    void build(World& world, SceneObject* parent) const;
+};
+
+} // namespace pingxi

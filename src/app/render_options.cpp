@@ -1,0 +1,102 @@
+#include "app/render_options.h"
+
+#include "platform/location/gpsd_source.h"
+#include "platform/sdl/ttf_glyph_source.h"
+
+namespace pingxi {
+
+namespace {
+
+bool read_location(const std::string& value, RenderOptions& options, std::string& error)
+{
+    if (value == "walk") {
+        options.location = RenderOptions::Location::keyboard_walk;
+        return true;
+    }
+    if (value.rfind("gpx:", 0) == 0 && value.size() > 4) {
+        options.location = RenderOptions::Location::gpx_replay;
+        options.gpx_file = value.substr(4);
+        return true;
+    }
+    if (value == "gpsd" || value.rfind("gpsd:", 0) == 0) {
+        options.location = RenderOptions::Location::gpsd;
+        options.gpsd_host = GpsdSource::default_host;
+        options.gpsd_port = GpsdSource::default_port;
+        if (value.size() > 5) {
+            const std::string where = value.substr(5);
+            const auto colon = where.rfind(':');
+            options.gpsd_host = where.substr(0, colon);
+            if (colon != std::string::npos)
+                options.gpsd_port = where.substr(colon + 1);
+        }
+        if (options.gpsd_host.empty() || options.gpsd_port.empty()) {
+            error = "--location gpsd:HOST:PORT needs both a host and a port";
+            return false;
+        }
+        return true;
+    }
+    error = "--location takes walk, gpx:FILE or gpsd[:HOST[:PORT]], not " + value;
+    return false;
+}
+
+} // namespace
+
+const char* RenderOptions::usage()
+{
+    return "front end:\n"
+           "  --headless       no window: render into images, driven by --script\n"
+           "  --script FILE    the headless run's commands, one a line:\n"
+           "                   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] |\n"
+           "                   type TEXT | wait SECONDS | frames N | target-in NAME |\n"
+           "                   target-out NAME | screenshot FILE.png\n"
+           "                   (pixels from the bottom-left corner; # starts a comment)\n"
+           "  --font FILE      the font with Noto Sans CJK TC in it (default\n"
+           "                   /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)\n"
+           "  --location SRC   where the player is: walk (the arrow keys, Shift to run;\n"
+           "                   the default), gpx:FILE (replay a track) or\n"
+           "                   gpsd[:HOST[:PORT]] (a GPS receiver through gpsd)\n";
+}
+
+std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& arguments, std::string& error)
+{
+    RenderOptions options;
+    options.font_file = TtfGlyphSource::default_file;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                error = flag + " needs a value";
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--script" || flag == "--font" || flag == "--location") {
+            const std::string* given = value();
+            if (!given)
+                return std::nullopt;
+            if (flag == "--script")
+                options.script = *given;
+            else if (flag == "--font")
+                options.font_file = *given;
+            else if (!read_location(*given, options, error))
+                return std::nullopt;
+        } else {
+            rest.push_back(flag);
+        }
+    }
+    if (options.headless && options.script.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (!options.headless && !options.script.empty()) {
+        error = "--script runs only with --headless";
+        return std::nullopt;
+    }
+    arguments = std::move(rest);
+    return options;
+}
+
+} // namespace pingxi

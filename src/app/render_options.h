@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+
+// The front end's command-line flags: window or headless, the font, and
+// where the player's position comes from.
+struct RenderOptions {
+    enum class Location { keyboard_walk, gpx_replay, gpsd };
+
+    bool headless = false;              // --headless: no window; the script drives
+    std::filesystem::path script;       // --script FILE
+    std::filesystem::path font_file;    // --font FILE; default Noto Sans CJK
+    Location location = Location::keyboard_walk; // --location walk | gpx:FILE | gpsd[:HOST[:PORT]]
+    std::filesystem::path gpx_file;
+    std::string gpsd_host;
+    std::string gpsd_port;
+
+    // Takes the front end's flags out of `arguments`, leaving the others for
+    // the program's settings. Null, with `error` set, when they are wrong.
+    static std::optional<RenderOptions> take(std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+} // namespace pingxi

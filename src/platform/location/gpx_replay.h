@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/location/gpx_track.h"
+#include "platform/location/location_source.h"
+
+#include <vector>
+
+namespace pingxi {
+
+// Plays a recorded track back: by the track's own times when every point has
+// one and they never go back, else at walking speed along it. The player then
+// stays at the last point.
+class GpxReplay : public LocationSource {
+public:
+    static constexpr double walking_speed = 1.4; // metres a second
+
+    explicit GpxReplay(GpxTrack track);
+    std::optional<GeoPosition> update(float dt) override;
+
+private:
+    GpxTrack track_;
+    std::vector<double> arrivals_; // seconds from the start at each point
+    double elapsed_ = 0.0;
+};
+
+} // namespace pingxi

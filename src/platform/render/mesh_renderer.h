@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/render/mesh.h"
+#include "platform/ui/color.h"
+
+#include <memory>
+
+namespace pingxi {
+
+// Draws a mesh at its object's transform in the 3D view. Copies share the
+// mesh. A colour with alpha below 1 is see-through (a landmark's glow): such
+// meshes are drawn after the solid ones, farthest first.
+class MeshRenderer : public Copyable<MeshRenderer> {
+public:
+    enum class Shading {
+        flat,  // lit by the sun, one shade per face
+        unlit, // the colour as it is, for glows and markers that must stand out
+    };
+
+    std::shared_ptr<const Mesh> mesh;
+    Color color = Color::white();
+    Shading shading = Shading::flat;
+};
+
+} // namespace pingxi

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/color.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace pingxi {
+
+// A picture in memory: one 32-bit pixel each, 0xRRGGBBAA (the same packing as
+// a Sprite's), rows from the top. The renderer draws into it; the window
+// shows it and screenshots save it.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    void resize(int new_width, int new_height)
+    {
+        width = std::max(new_width, 0);
+        height = std::max(new_height, 0);
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    }
+    std::uint32_t at(int x, int row) const { return pixels[static_cast<std::size_t>(row) * width + x]; }
+};
+
+inline std::uint32_t pack_rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    return (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
+}
+
+inline std::uint8_t to_byte(float unit) { return static_cast<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+inline std::uint32_t pack_color(const Color& color)
+{
+    return pack_rgba(to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a));
+}
+
+inline std::uint8_t red_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 24); }
+inline std::uint8_t green_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
+inline std::uint8_t blue_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
+inline std::uint8_t alpha_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
+
+// `source` laid over `target` with `alpha` (0..255); the result stays opaque.
+inline std::uint32_t blend_over(std::uint32_t target, std::uint32_t source, std::uint32_t alpha)
+{
+    const std::uint32_t keep = 255 - alpha;
+    // Red and blue side by side in one word, green in another: each lane's
+    // sum stays below 65536, so two channels mix in one multiply.
+    auto mix = [&](std::uint32_t mask, int shift) {
+        const std::uint32_t s = (source >> shift) & mask;
+        const std::uint32_t t = (target >> shift) & mask;
+        std::uint32_t sum = s * alpha + t * keep + (0x00800080u & mask);
+        // Each lane divided by 255, rounded, without a division.
+        sum = ((sum + ((sum >> 8) & mask)) >> 8) & mask;
+        return sum << shift;
+    };
+    return mix(0x00ff00ffu, 8) | mix(0x000000ffu, 16) | 0xffu;
+}
+
+} // namespace pingxi

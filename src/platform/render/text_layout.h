@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pingxi {
+
+// UTF-8 to code points; a malformed byte becomes U+FFFD, so that text from
+// outside never breaks the drawing.
+std::u32string decode_utf8(std::string_view utf8);
+
+// One line of laid-out text: the code points [begin, end) and their width.
+struct TextLine {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int width = 0;
+};
+
+// Breaks text into lines no wider than `max_width` (no limit when it is 0 or
+// less): at line breaks, after the last space that fits, or, for Chinese and
+// unbroken runs, between any two characters. A space at a break is dropped.
+std::vector<TextLine> break_lines(
+    const std::u32string& text, int max_width, const std::function<int(char32_t)>& advance);
+
+} // namespace pingxi

@@ -1,0 +1,165 @@
+#include "app/content/ContentCatalogue.h"
+#include "app/content_check.h"
+#include "state/LoadGoogle.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+namespace pingxi {
+namespace {
+
+using nlohmann::json;
+
+// What check_content writes, and its exit status.
+std::pair<int, std::string> run_check(const std::filesystem::path& content_dir)
+{
+    std::FILE* out = std::tmpfile();
+    const int status = check_content(content_dir, out);
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return {status, text};
+}
+
+TEST(ContentCheckTest, CatalogueNamesEachCellOnceAndNeverTheAuthorsColumn)
+{
+    std::set<std::tuple<std::string_view, int, int>> seen;
+    for (const auto& span : ContentCatalogue::cells()) {
+        SCOPED_TRACE(span.reader);
+        EXPECT_GE(span.row, 0);
+        EXPECT_GE(span.first_column, 1);
+        EXPECT_LE(span.first_column, span.last_column);
+        EXPECT_FALSE(span.reader.empty());
+        for (int column = span.first_column; column <= span.last_column; ++column)
+            EXPECT_TRUE(seen.emplace(span.table, span.row, column).second) << span.row << ", " << column;
+    }
+    EXPECT_EQ(ContentCatalogue::cell_count(), static_cast<int>(seen.size() + 2 * ContentCatalogue::shops().size()));
+}
+
+TEST(ContentCheckTest, ShippedContentHoldsEveryCellTheGameReads)
+{
+    const auto [status, output] = run_check(std::filesystem::path(PINGXI_SOURCE_DIR) / "content");
+    EXPECT_EQ(output, "content OK: " + std::to_string(ContentCatalogue::cell_count()) + " cells\n");
+    EXPECT_EQ(status, 0);
+}
+
+// Tables that hold every catalogued cell, as the store would hand them out.
+std::map<std::string, json> complete_tables()
+{
+    std::map<std::string, json> tables;
+    for (const auto& span : ContentCatalogue::cells()) {
+        json& rows = tables[std::string(span.table)];
+        while (rows.size() <= static_cast<std::size_t>(span.row))
+            rows.push_back(json::array());
+        for (int column = span.first_column; column <= span.last_column; ++column) {
+            json& row = rows[span.row];
+            while (row.size() <= static_cast<std::size_t>(column))
+                row.push_back("");
+            row[column] = "天燈";
+        }
+    }
+    json& shops = tables[LoadGoogle::ShopTable];
+    for (const auto& shop : ContentCatalogue::shops())
+        shops.push_back(json::array({shop.Storename, 1}));
+    return tables;
+}
+
+ContentTables as_content(const std::map<std::string, json>& tables)
+{
+    ContentTables content;
+    for (const auto& [name, rows] : tables)
+        content.emplace(name, ContentTable(rows.dump()));
+    return content;
+}
+
+TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
+{
+    EXPECT_TRUE(find_content_problems(as_content(complete_tables())).empty());
+
+    const auto& span = ContentCatalogue::cells().at(4); // NorTalk (3, 2) to (3, 5)
+    ASSERT_EQ(span.table, LoadGoogle::NorTalkTable);
+    ASSERT_EQ(span.row, 3);
+    ASSERT_EQ(span.first_column, 2);
+    const std::string reader = ": read by " + std::string(span.reader);
+    const auto& shop = ContentCatalogue::shops().front();
+    const std::string closed = "\": read by the Landmark of " + std::string(shop.MissionName) + ", which stays closed";
+    const std::string shop_mark = "Shop (0, 1), the open mark of \"" + std::string(shop.Storename) + "\", ";
+    const std::string shop_closed = ", which stays closed";
+    const std::string shop_reader = ": read by the Landmark of " + std::string(shop.MissionName) + shop_closed;
+
+    struct Case {
+        const char* name;
+        void (*spoil)(std::map<std::string, json>&);
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"empty text", [](auto& t) { t["NorTalk"][3][4] = ""; }, "NorTalk (3, 4) is empty" + reader},
+        {"null", [](auto& t) { t["NorTalk"][3][4] = nullptr; }, "NorTalk (3, 4) is missing" + reader},
+        {"short row", [](auto& t) { t["NorTalk"][3].erase(5); }, "NorTalk (3, 5) is missing" + reader},
+        {"number reads as text", [](auto& t) { t["NorTalk"][3][4] = 7; }, ""},
+        {"shop mark as text", [](auto& t) { t["Shop"][0][1] = "1"; },
+            shop_mark + "is neither the number 1 (open) nor 0 (closed)" + shop_reader},
+        {"shop mark missing", [](auto& t) { t["Shop"][0].erase(1); }, shop_mark + "is missing" + shop_reader},
+        {"shop closed", [](auto& t) { t["Shop"][0][1] = 0; }, ""},
+        {"shop not listed", [](auto& t) { t["Shop"].erase(0); },
+            "Shop: no row for \"" + std::string(shop.Storename) + "\" in column 0" + shop_reader},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tables = complete_tables();
+        c.spoil(tables);
+        const auto problems = find_content_problems(as_content(tables));
+        if (c.problem.empty())
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        else
+            EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+    }
+    std::ignore = closed;
+}
+
+TEST(ContentCheckTest, AbsentTableLacksEveryCell)
+{
+    auto tables = complete_tables();
+    tables.erase("NorAnswer");
+    int answer_cells = 0;
+    for (const auto& span : ContentCatalogue::cells())
+        if (span.table == LoadGoogle::NorAnswerTable)
+            answer_cells += span.last_column - span.first_column + 1;
+    const auto problems = find_content_problems(as_content(tables));
+    ASSERT_EQ(static_cast<int>(problems.size()), answer_cells);
+    EXPECT_EQ(problems.front().rfind("NorAnswer (0, 1) is missing: read by ChatMessenger.PrepareToAnswer(0)", 0), 0u)
+        << problems.front();
+}
+
+TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
+{
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "tables");
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / "tables" / name, std::ios::binary) << text;
+    };
+    // The header row is not a row: the data row "一" is row 0, "二" row 1.
+    write("NorAnswer.csv", "編號,答1,答2,答3\n開場,來過,第一次,\n教學一,招牌,天燈,鐵軌\n");
+    write("NorTalk.csv", "編號,句1\n0,\"never closed\n");
+
+    const auto [status, output] = run_check(dir.path());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find((dir / "tables" / "NorTalk.csv").string() + ":2: a quoted field never closes\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find((dir / "tables" / "Shop.csv").string() + ": no such file; table Shop is read by the game\n"),
+        std::string::npos);
+    EXPECT_NE(output.find("\nNorTalk (1, 1) is missing: read by Tandro start-up"), std::string::npos);
+    EXPECT_NE(output.find("\nNorAnswer (0, 3) is empty: read by ChatMessenger.PrepareToAnswer(0)"), std::string::npos);
+    EXPECT_EQ(output.find("NorAnswer (1,"), std::string::npos) << "row 1 is complete";
+    EXPECT_EQ(output.find("content OK"), std::string::npos);
+}
+
+} // namespace
+} // namespace pingxi

@@ -1,0 +1,274 @@
+#include "app/render_front_end.h"
+
+#include "app/Settings.h"
+#include "app/render_map_data.h"
+#include "app/render_options.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/sdl/ttf_glyph_source.h"
+#include "support/scene_harness.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+namespace {
+
+using testing::SceneHarness;
+using testing::TempDir;
+
+void write(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(RenderOptions, TakesItsFlagsAndLeavesTheRest)
+{
+    std::vector<std::string> arguments{"--data-dir", "d", "--headless", "--script", "s.txt", "--location", "gpsd:example:3000",
+        "--font", "f.ttc", "--content", "c"};
+    std::string error;
+    const auto options = RenderOptions::take(arguments, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->script, "s.txt");
+    EXPECT_EQ(options->font_file, "f.ttc");
+    EXPECT_EQ(options->location, RenderOptions::Location::gpsd);
+    EXPECT_EQ(options->gpsd_host, "example");
+    EXPECT_EQ(options->gpsd_port, "3000");
+    EXPECT_EQ(arguments, (std::vector<std::string>{"--data-dir", "d", "--content", "c"}));
+
+    std::vector<std::string> plain{"--location", "gpx:walk.gpx"};
+    const auto replay = RenderOptions::take(plain, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->gpx_file, "walk.gpx");
+    EXPECT_FALSE(replay->headless);
+}
+
+TEST(RenderOptions, WrongFlagsSaySo)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--script", "s.txt"}, "--script runs only with --headless"},
+        {{"--headless", "--script"}, "--script needs a value"},
+        {{"--location", "bus"}, "--location takes walk, gpx:FILE or gpsd[:HOST[:PORT]], not bus"},
+        {{"--location", "gpsd::"}, "--location gpsd:HOST:PORT needs both a host and a port"},
+    };
+    for (Case c : cases) {
+        std::string error;
+        EXPECT_FALSE(RenderOptions::take(c.arguments, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(DataFolder, AFolderThatCannotBeUsedIsNamed)
+{
+    TempDir dir;
+    EXPECT_EQ(data_folder_problem(dir / "new" / "pingxi"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new" / "pingxi"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "new" / "pingxi"));
+    write(dir / "file", "not a folder");
+    const std::string problem = data_folder_problem(dir / "file");
+    EXPECT_EQ(problem.rfind("cannot use the data folder " + (dir / "file").string(), 0), 0u) << problem;
+}
+
+TEST(MapData, TheShippedMapHasTheRiverTheRailLineAndRoadsAroundPingxi)
+{
+    std::string error;
+    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file, MapProjection{}, error);
+    ASSERT_TRUE(map) << error;
+    int rivers = 0, rails = 0, roads = 0;
+    float nearest_rail_point = 1e9f;
+    for (const MapData::Line& line : map->lines) {
+        rivers += line.kind == MapData::Kind::river;
+        rails += line.kind == MapData::Kind::rail;
+        roads += line.kind == MapData::Kind::road;
+        for (const Vec3& point : line.points) {
+            // Everything within the few kilometres from Jingtong to Shifen.
+            EXPECT_LT(std::abs(point.x), 6000.0f) << line.name;
+            EXPECT_LT(std::abs(point.z), 3000.0f) << line.name;
+            if (line.kind == MapData::Kind::rail)
+                nearest_rail_point = std::min(nearest_rail_point, std::hypot(point.x, point.z));
+        }
+    }
+    EXPECT_EQ(rivers, 1);
+    EXPECT_EQ(rails, 1);
+    EXPECT_GE(roads, 3);
+    EXPECT_LT(nearest_rail_point, 5.0f); // Pingxi station, the origin, is on the line
+}
+
+TEST(MapData, BadFeaturesAreNamed)
+{
+    struct Case {
+        const char* geojson;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "not JSON"},
+        {"[]", "not a GeoJSON feature collection"},
+        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail or road, not 'canal'"},
+        {R"({"features":[{"properties":{"kind":"road"},"geometry":{"type":"Point","coordinates":[121.7,25.0]}}]})",
+            "feature 1: its geometry must be a LineString"},
+        {R"({"features":[{"properties":{"kind":"road"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[25.0,121.7]]}}]})",
+            "feature 1: a point lies off the earth (is it [longitude, latitude]?)"},
+        {R"({"features":[{"properties":{"kind":"road"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}},
+            {"properties":{"kind":"rail","width":-1},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}}]})",
+            "feature 2: its width must be a number of metres above 0"},
+        {R"({"features":[{"properties":{"kind":"river"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0]]}}]})",
+            "feature 1: a line needs two points or more"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(MapData::parse(c.geojson, MapProjection{}, error)) << c.geojson;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(MapData, BuildsTheGroundAndALineObjectEachWithItsMesh)
+{
+    std::string error;
+    const auto map = MapData::parse(R"({"features":[
+        {"properties":{"kind":"river","name":"基隆河"},"geometry":{"type":"LineString","coordinates":[[121.73,25.02],[121.74,25.03]]}},
+        {"properties":{"kind":"road","name":"平溪老街","width":5},"geometry":{"type":"LineString","coordinates":[[121.7383,25.0253],[121.7390,25.0257]]}}]})",
+        MapProjection{}, error);
+    ASSERT_TRUE(map) << error;
+    SceneHarness h;
+    auto& root = h.world().create("Map");
+    map->build(h.world(), &root);
+    ASSERT_EQ(root.child_count(), 3u);
+    for (const char* name : {"Ground", "基隆河", "平溪老街"}) {
+        const SceneObject* object = root.find_child(name);
+        ASSERT_TRUE(object) << name;
+        const auto* renderer = object->get_component<MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->mesh) << name;
+        EXPECT_FALSE(renderer->mesh->triangles.empty()) << name;
+    }
+    // The ground reaches past every line.
+    const auto& ground = *root.find_child("Ground")->get_component<MeshRenderer>()->mesh;
+    const Vec3 river_end = map->lines[0].points[1];
+    const Vec3 ground_corner = ground.vertices[2] + root.find_child("Ground")->transform().position();
+    EXPECT_GT(ground_corner.x, river_end.x + MapData::ground_margin - 1.0f);
+    EXPECT_GT(ground_corner.z, river_end.z + MapData::ground_margin - 1.0f);
+}
+
+// A content folder with the shipped map, a data folder and options for a
+// headless run of a script, all of which would open.
+struct RunSetUp {
+    RunSetUp()
+    {
+        settings.data_dir = dir / "data";
+        settings.content_dir = dir / "content";
+        std::filesystem::create_directories(settings.content_dir / "map");
+        std::filesystem::copy_file(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file,
+            settings.content_dir / MapData::content_file);
+        options.headless = true;
+        options.script = dir / "script.txt";
+        options.font_file = TtfGlyphSource::default_file;
+        write(options.script, "frames 2\n");
+    }
+
+    std::string open_error()
+    {
+        std::string error;
+        EXPECT_FALSE(FrontEnd::open(settings, options, error));
+        return error;
+    }
+
+    TempDir dir;
+    Settings settings;
+    RenderOptions options;
+};
+
+TEST(FrontEnd, EachBadSetUpGivesOneClearLine)
+{
+    {
+        RunSetUp good;
+        std::string error;
+        EXPECT_TRUE(FrontEnd::open(good.settings, good.options, error)) << error;
+    }
+    struct Case {
+        const char* what;
+        void (*spoil)(RunSetUp&);
+        std::string expected_start; // after the temporary folder's name
+    };
+    const Case cases[] = {
+        {"font", [](RunSetUp& s) { s.options.font_file = s.dir / "none.ttc"; }, "no font file at @/none.ttc"},
+        {"map", [](RunSetUp& s) { std::filesystem::remove(s.settings.content_dir / MapData::content_file); },
+            "no map file at @/content/map/pingxi.geojson"},
+        {"data", [](RunSetUp& s) { s.settings.data_dir = s.options.script; }, "cannot use the data folder @/script.txt"},
+        {"script", [](RunSetUp& s) { write(s.options.script, "frames 1\nfly 3\n"); }, "@/script.txt line 2: unknown command 'fly'"},
+        {"track",
+            [](RunSetUp& s) {
+                s.options.location = RenderOptions::Location::gpx_replay;
+                s.options.gpx_file = s.dir / "walk.gpx";
+            },
+            "cannot read the track @/walk.gpx"},
+        {"gpsd",
+            [](RunSetUp& s) {
+                s.options.location = RenderOptions::Location::gpsd;
+                s.options.gpsd_host = "127.0.0.1";
+                s.options.gpsd_port = "1";
+            },
+            "no gpsd answers at 127.0.0.1:1"},
+    };
+    for (const Case& c : cases) {
+        RunSetUp s;
+        c.spoil(s);
+        std::string expected = c.expected_start;
+        if (const auto at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, s.dir.path().string());
+        const std::string line = s.open_error();
+        EXPECT_EQ(line.rfind(expected, 0), 0u) << c.what << ": " << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+TEST(FrontEnd, WithoutADisplayTheWindowPointsToTheHeadlessMode)
+{
+    RunSetUp s;
+    s.options.headless = false;
+    s.options.script.clear();
+    // A video driver that does not exist stands for a machine with no display.
+    ::setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    const std::string line = s.open_error();
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(line.rfind("no display to open a window on", 0), 0u) << line;
+    EXPECT_NE(line.find("--headless --script FILE"), std::string::npos) << line;
+}
+
+TEST(FrontEnd, TheLocationSourcePlacesPlayerTargetEachFrameKeepingItsHeight)
+{
+    RunSetUp s;
+    write(s.dir / "walk.gpx", R"(<gpx><trk><trkseg>
+        <trkpt lat="25.0253" lon="121.7383"><time>2024-05-01T08:00:00Z</time></trkpt>
+        <trkpt lat="25.0263" lon="121.7393"><time>2024-05-01T08:00:01Z</time></trkpt>
+        </trkseg></trk></gpx>)");
+    s.options.location = RenderOptions::Location::gpx_replay;
+    s.options.gpx_file = s.dir / "walk.gpx";
+    write(s.options.script, "wait 2\nscreenshot " + (s.dir / "map.png").string() + "\n");
+    std::string error;
+    auto front_end = FrontEnd::open(s.settings, s.options, error);
+    ASSERT_TRUE(front_end) << error;
+
+    SceneHarness h;
+    auto& player = h.world().create(FrontEnd::player_target);
+    player.transform().local_position = {50, 3, 50};
+    ASSERT_TRUE(front_end->run(h.world(), error)) << error;
+    const Vec3 expected = front_end->projection().to_map({25.0263, 121.7393});
+    EXPECT_NEAR(player.transform().position().x, expected.x, 0.01f);
+    EXPECT_NEAR(player.transform().position().z, expected.z, 0.01f);
+    EXPECT_FLOAT_EQ(player.transform().position().y, 3.0f);
+    EXPECT_TRUE(std::filesystem::file_size(s.dir / "map.png") > 0);
+}
+
+} // namespace
+} // namespace pingxi

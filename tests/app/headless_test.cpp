@@ -1,0 +1,215 @@
+#include "app/headless_runner.h"
+#include "app/headless_script.h"
+
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/physics.h"
+#include "platform/render/software_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_rect.h"
+#include "support/scene_harness.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+namespace {
+
+using testing::SceneHarness;
+
+TEST(HeadlessScript, ReadsEveryCommand)
+{
+    std::string error;
+    const auto commands = HeadlessScript::parse("# a demo\n"
+                                                "tap 10 20.5\n"
+                                                "\n"
+                                                "tap-object Map Camera\n"
+                                                "drag 1 2 3 4\n"
+                                                "drag 1 2 3 4 1.5\n"
+                                                "type 平溪 老街\n"
+                                                "wait 0.5\n"
+                                                "frames 3\n"
+                                                "target-in Tutorial1\n"
+                                                "target-out Tutorial1\r\n"
+                                                "screenshot out/first frame.png\n",
+        error);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 10u);
+    using Kind = HeadlessCommand::Kind;
+    const auto& c = *commands;
+    EXPECT_EQ(c[0].kind, Kind::tap);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[0].from, Vec2(10.0f, 20.5f));
+    EXPECT_EQ(c[1].kind, Kind::tap_object);
+    EXPECT_EQ(c[1].text, "Map Camera");
+    EXPECT_EQ(c[2].to, Vec2(3.0f, 4.0f));
+    EXPECT_EQ(c[2].seconds, HeadlessScript::default_drag_seconds);
+    EXPECT_EQ(c[3].seconds, 1.5f);
+    EXPECT_EQ(c[4].text, "平溪 老街");
+    EXPECT_EQ(c[5].seconds, 0.5f);
+    EXPECT_EQ(c[6].count, 3);
+    EXPECT_EQ(c[7].kind, Kind::target_in);
+    EXPECT_EQ(c[8].kind, Kind::target_out);
+    EXPECT_EQ(c[8].text, "Tutorial1");
+    EXPECT_EQ(c[9].text, "out/first frame.png");
+    EXPECT_EQ(c[9].line, 12);
+}
+
+TEST(HeadlessScript, AnErrorNamesItsLine)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"tap 1 2\ntapp 1 2\n", "line 2: unknown command 'tapp'"},
+        {"tap 1\n", "line 1: expected tap X Y"},
+        {"\n\ntap 1 two\n", "line 3: expected tap X Y"},
+        {"drag 1 2 3\n", "line 1: expected drag X1 Y1 X2 Y2 [SECONDS]"},
+        {"drag 1 2 3 4 -1\n", "line 1: a drag cannot take less than no time"},
+        {"wait\n", "line 1: expected wait SECONDS"},
+        {"wait -2\n", "line 1: cannot wait less than no time"},
+        {"wait nan\n", "line 1: expected wait SECONDS"},
+        {"frames 0\n", "line 1: expected frames N, with N a whole number from 1"},
+        {"frames 2.5\n", "line 1: expected frames N, with N a whole number from 1"},
+        {"# ok\nscreenshot shot.jpg\n", "line 2: expected screenshot FILE.png"},
+        {"type\n", "line 1: expected type TEXT"},
+        {"tap-object   \n", "line 1: expected tap-object NAME"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(HeadlessScript::parse(c.script, error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    HeadlessRun() : runner(h.world(), renderer, [this](float dt) { h.world().tick(dt); })
+    {
+        // The harness routes the pointer to the widgets, as the game does.
+        auto& canvas_object = h.world().create("Canvas");
+        canvas_object.add_component<Canvas>();
+        canvas_object.add_component<UiRect>();
+        canvas = &canvas_object;
+    }
+
+    SceneObject& widget(const char* name, Vec2 position, Vec2 size)
+    {
+        auto& object = h.world().create(name, canvas);
+        auto& rect = object.add_component<UiRect>();
+        rect.size_delta = size;
+        rect.set_anchored_position({position.x, position.y, 0.0f});
+        object.add_component<Image>();
+        return object;
+    }
+
+    bool run(const char* script)
+    {
+        error.clear();
+        const auto commands = HeadlessScript::parse(script, error);
+        return commands && runner.run(*commands, error);
+    }
+
+    SceneHarness h;
+    SoftwareRenderer renderer;
+    HeadlessRunner runner;
+    SceneObject* canvas = nullptr;
+    std::string error;
+};
+
+TEST_F(HeadlessRun, TapsReachWidgetsByPlaceOrByName)
+{
+    int clicks = 0;
+    widget("Login", {0, -200}, {200, 100}).add_component<Button>().on_click([&] { ++clicks; });
+    // The screen is 540 x 960; the button's centre is 200 below its middle.
+    ASSERT_TRUE(run("tap 270 280\ntap 10 10\ntap-object Login\n")) << error;
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(HeadlessRun, TypedTextGoesToTheFocusedField)
+{
+    auto& object = widget("Account", {0, 0}, {300, 80});
+    auto& field = object.add_component<InputField>();
+    ASSERT_TRUE(run("tap-object Account\ntype 平溪\ntype ab\n")) << error;
+    EXPECT_EQ(field.text, "平溪ab");
+}
+
+TEST_F(HeadlessRun, TapObjectFindsAThreeDObjectWhereTheCameraSeesIt)
+{
+    auto& camera_object = h.world().create("Map Camera");
+    camera_object.transform().local_position = {0, 50, -50};
+    camera_object.transform().look_at({0, 0, 0});
+    auto& camera = camera_object.add_component<Camera>();
+    auto& landmark = h.world().create("Landmark");
+    landmark.transform().local_position = {20, 0, 10};
+    auto& collider = landmark.add_component<Collider>();
+    collider.center = {0, 2, 0};
+    collider.size = {3, 4, 3};
+
+    const auto point = runner.screen_point_of("Landmark");
+    ASSERT_TRUE(point);
+    const auto hit = Physics::raycast(h.world(), camera.screen_point_to_ray(*point));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &collider);
+
+    landmark.transform().local_position = {0, 0, -100}; // behind the camera
+    EXPECT_FALSE(run("tap-object Landmark\n"));
+    EXPECT_EQ(error, "line 1: Landmark is not on the screen");
+    EXPECT_FALSE(run("frames 1\ntap-object Nowhere\n"));
+    EXPECT_EQ(error, "line 2: no object named Nowhere is shown");
+}
+
+TEST_F(HeadlessRun, DragsMoveThePointerWhileHeldAndTimePasses)
+{
+    const double start = h.world().time();
+    ASSERT_TRUE(run("drag 100 100 300 500 0.5\n")) << error;
+    EXPECT_EQ(h.world().input().pointer_position(), Vec2(300.0f, 500.0f));
+    // Pressed, sixteen moves, released.
+    EXPECT_NEAR(h.world().time() - start, 18 * HeadlessRunner::frame_time, 1e-6);
+    ASSERT_TRUE(run("wait 1\nframes 2\n")) << error;
+    EXPECT_NEAR(h.world().time() - start, 52 * HeadlessRunner::frame_time, 1e-6);
+}
+
+TEST_F(HeadlessRun, TargetsNeedTheirHooks)
+{
+    EXPECT_FALSE(run("target-in Tutorial1\n"));
+    EXPECT_EQ(error, "line 1: this scene has no image targets to show");
+    std::vector<std::string> seen;
+    runner.on_target_in = [&](const std::string& name) { seen.push_back("in " + name); };
+    runner.on_target_out = [&](const std::string& name) { seen.push_back("out " + name); };
+    ASSERT_TRUE(run("target-in Tutorial1\ntarget-out Tutorial1\n")) << error;
+    EXPECT_EQ(seen, (std::vector<std::string>{"in Tutorial1", "out Tutorial1"}));
+}
+
+TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)
+{
+    testing::TempDir dir;
+    const auto file = dir.path() / "shot.png";
+    h.world().set_screen_size({120.0f, 200.0f});
+    ASSERT_TRUE(run(("screenshot " + file.string() + "\n").c_str())) << error;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto big_endian = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16)
+            | (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(big_endian(16), 120u); // the header's width and height
+    EXPECT_EQ(big_endian(20), 200u);
+
+    EXPECT_FALSE(run(("frames 1\nscreenshot " + (dir.path() / "no/such/folder/shot.png").string() + "\n").c_str()));
+    EXPECT_EQ(error.rfind("line 2: cannot write ", 0), 0u) << error;
+}
+
+} // namespace
+} // namespace pingxi
