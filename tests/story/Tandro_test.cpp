@@ -1,6 +1,6 @@
 #include "story/Tandro.h"
 
-#include "main_area.h"
+#include "support/main_area.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 
