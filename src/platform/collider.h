@@ -12,6 +12,12 @@ public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
     bool is_trigger = false;
+
+protected:
+    // A live collider is listed by its world, so that ray casts and trigger
+    // steps look at colliders only, not at every component of the scene.
+    void on_enable() override;
+    void on_disable() override;
 };
 
 } // namespace pingxi

@@ -23,6 +23,8 @@ void Component::refresh_live()
     if (live == live_)
         return;
     live_ = live;
+    if (!started_)
+        object_->world().awaiting_start_ += live ? 1 : -1;
     if (live)
         on_enable();
     else

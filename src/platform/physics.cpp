@@ -84,30 +84,19 @@ bool Physics::boxes_overlap(const Collider& a, const Collider& b)
 std::optional<RayHit> Physics::raycast(const World& world, const Ray& ray)
 {
     std::optional<RayHit> nearest;
-    world.for_each_live_component([&](Component& component) {
-        auto* collider = dynamic_cast<Collider*>(&component);
-        if (!collider)
-            return;
+    for (Collider* collider : world.live_colliders()) {
         if (auto distance = hit_distance(*collider, ray); distance && (!nearest || *distance < nearest->distance))
             nearest = RayHit{collider, ray.origin + ray.direction * *distance, *distance};
-    });
+    }
     return nearest;
 }
 
 void Physics::step_triggers(World& world)
 {
-    // Collected without allocating in the common case of no triggers.
+    // A copy: a trigger-stay handler may switch colliders on or off. Kept
+    // between steps so that a steady frame does not allocate.
     thread_local std::vector<Collider*> colliders;
-    colliders.clear();
-    bool any_trigger = false;
-    world.for_each_live_component([&](Component& component) {
-        if (auto* collider = dynamic_cast<Collider*>(&component)) {
-            colliders.push_back(collider);
-            any_trigger = any_trigger || collider->is_trigger;
-        }
-    });
-    if (!any_trigger)
-        return;
+    colliders.assign(world.live_colliders().begin(), world.live_colliders().end());
     for (Collider* trigger : colliders) {
         if (!trigger->is_trigger)
             continue;

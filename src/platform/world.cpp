@@ -167,12 +167,16 @@ void World::tick(float dt)
     for (auto& work : after_input_)
         work();
 
-    for_each_live_component([](Component& component) {
-        if (!component.started_) {
-            component.started_ = true;
-            component.start();
-        }
-    });
+    // Most frames start nothing: the walk is skipped then.
+    if (awaiting_start_ > 0) {
+        for_each_live_component([this](Component& component) {
+            if (!component.started_) {
+                component.started_ = true;
+                --awaiting_start_;
+                component.start();
+            }
+        });
+    }
 
     run_fixed_steps(dt);
 

@@ -16,6 +16,7 @@
 
 namespace pingxi {
 
+class Collider;
 class Log;
 class PrefStore;
 class RemoteTables;
@@ -78,6 +79,8 @@ public:
     SceneObject* find(std::string_view name) const;
     // Every active object with this scene tag, in scene order.
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    // Every live collider, in the order they went live.
+    const std::vector<Collider*>& live_colliders() const { return live_colliders_; }
     // The top-level objects.
     std::size_t root_count() const { return root_->child_count(); }
     SceneObject& root(std::size_t index) const { return root_->child(index); }
@@ -107,6 +110,8 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Collider;
+    friend class Component;
 
     template <class Visit>
     static void visit_live(SceneObject& object, Visit& visit)
@@ -135,12 +140,15 @@ private:
     TweenFacility tweens_;
     std::unique_ptr<SceneObject> root_;
     std::vector<SceneObject*> destroy_queue_;
+    std::vector<Collider*> live_colliders_;
     std::vector<std::function<void()>> between_frames_;
     std::vector<std::function<void()>> after_input_;
     std::vector<std::function<void(float)>> after_updates_;
     Vec2 screen_size_{540.0f, 960.0f};
     float fixed_accumulator_ = 0.0f;
     int building_depth_ = 0;
+    // Live components whose start() has not run yet.
+    int awaiting_start_ = 0;
 };
 
 } // namespace pingxi

@@ -67,31 +67,10 @@ struct MainArea {
         }
         const char* tags[] = {"MissionTutorial1", "MissionTutorial2", "MissionRAvaCafe"};
         for (int i = 0; i < 3; ++i) {
-            SceneObject& marker = world.create("Landmark" + std::to_string(i));
-            marker.transform().set_position({20.0f * static_cast<float>(i) + 5.0f, 0.0f, 0.0f});
-            marker.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
-            marker.add_component<SpriteRenderer>();
-            SceneObject& panel = world.create("Tag", &marker);
-            panel.set_tag(std::string(Landmark::MapTag));
-            // Beside the marker, so that a tap on the one never lands on the other.
-            panel.transform().local_position = {0.0f, 0.0f, 4.0f};
-            SceneObject& button = world.create("Tag_Btn", &panel);
-            button.set_tag(tags[i]);
-            button.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
-            button.add_component<SpriteRenderer>();
-            panel.set_active(false);
-
-            auto& landmark = marker.add_component<Landmark>();
-            landmark.ID = "1";
-            landmark.MissionName = tags[i];
-            landmark.MissionTag = {&marker_todo, &marker_done};
-            landmark.Tag_txt = &panel.add_component<Text>();
-            landmark.Tag = &panel;
-            landmark.Tag_Btn = &button;
-            landmark.Tag_BtnSprite = {&button_start, &button_in_mission, &button_done};
+            SceneObject& marker = add_landmark(tags[i], "1", {20.0f * static_cast<float>(i) + 5.0f, 0.0f, 0.0f});
             marker.set_active(false);
             landmarks.push_back(&marker);
-            start_buttons.push_back(&button);
+            start_buttons.push_back(marker.find_child("Tag/Tag_Btn"));
         }
 
         camera_object.transform().set_position({20.0f, 80.0f, 0.0f});
@@ -121,6 +100,36 @@ struct MainArea {
     {
         controller.set_enabled(true);
         h.frame();
+    }
+
+    // A landmark's marker with its panel (hidden) and the start button two
+    // levels below the marker, as the map scene builds one.
+    SceneObject& add_landmark(const std::string& mission, const std::string& group, Vec3 position)
+    {
+        World& world = h.world();
+        SceneObject& marker = world.create("Landmark " + mission);
+        marker.transform().set_position(position);
+        marker.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
+        marker.add_component<SpriteRenderer>();
+        SceneObject& panel = world.create("Tag", &marker);
+        panel.set_tag(std::string(Landmark::MapTag));
+        // Beside the marker, so that a tap on the one never lands on the other.
+        panel.transform().local_position = {0.0f, 0.0f, 4.0f};
+        SceneObject& button = world.create("Tag_Btn", &panel);
+        button.set_tag(mission);
+        button.add_component<Collider>().size = {2.0f, 2.0f, 2.0f};
+        button.add_component<SpriteRenderer>();
+        panel.set_active(false);
+
+        auto& landmark = marker.add_component<Landmark>();
+        landmark.ID = group;
+        landmark.MissionName = mission;
+        landmark.MissionTag = {&marker_todo, &marker_done};
+        landmark.Tag_txt = &panel.add_component<Text>();
+        landmark.Tag = &panel;
+        landmark.Tag_Btn = &button;
+        landmark.Tag_BtnSprite = {&button_start, &button_in_mission, &button_done};
+        return marker;
     }
 
     // Taps a landmark's marker, which opens its panel with the start button.
