@@ -25,8 +25,8 @@ public:
     class BackgroundLoad {
     public:
         // A builder fills the scene in one call, so there is no finer measure
-        // than built or not: 0 until built, 0.9 while activation is held (as
-        // engines report a held load), 1 once the scene is live.
+        // than built or not: 0 until built, 0.9 while activation is held (the
+        // mark at which callers take a held load as ready), 1 once it is live.
         float progress() const;
         bool is_done() const { return stage_ == Stage::live; }
         void allow_activation() { activation_allowed_ = true; }
