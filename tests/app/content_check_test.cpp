@@ -89,10 +89,8 @@ TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
     ASSERT_EQ(span.first_column, 2);
     const std::string reader = ": read by " + std::string(span.reader);
     const auto& shop = ContentCatalogue::shops().front();
-    const std::string closed = "\": read by the Landmark of " + std::string(shop.MissionName) + ", which stays closed";
     const std::string shop_mark = "Shop (0, 1), the open mark of \"" + std::string(shop.Storename) + "\", ";
-    const std::string shop_closed = ", which stays closed";
-    const std::string shop_reader = ": read by the Landmark of " + std::string(shop.MissionName) + shop_closed;
+    const std::string shop_reader = ": read by the Landmark of " + std::string(shop.MissionName) + ", which stays closed";
 
     struct Case {
         const char* name;
@@ -121,7 +119,6 @@ TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
         else
             EXPECT_EQ(problems, std::vector<std::string>{c.problem});
     }
-    std::ignore = closed;
 }
 
 TEST(ContentCheckTest, AbsentTableLacksEveryCell)
@@ -145,7 +142,7 @@ TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
     auto write = [&](const char* name, const std::string& text) {
         std::ofstream(dir / "tables" / name, std::ios::binary) << text;
     };
-    // The header row is not a row: the data row "一" is row 0, "二" row 1.
+    // The header row is not a row: "開場" is row 0.
     write("NorAnswer.csv", "編號,答1,答2,答3\n開場,來過,第一次,\n教學一,招牌,天燈,鐵軌\n");
     write("NorTalk.csv", "編號,句1\n0,\"never closed\n");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
 #include "platform/render/mesh.h"
+#include "platform/renderer.h"
 #include "platform/ui/color.h"
 
 #include <memory>
@@ -11,7 +11,7 @@ namespace pingxi {
 // Draws a mesh at its object's transform in the 3D view. Copies share the
 // mesh. A colour with alpha below 1 is see-through (a landmark's glow): such
 // meshes are drawn after the solid ones, farthest first.
-class MeshRenderer : public Copyable<MeshRenderer> {
+class MeshRenderer : public Copyable<MeshRenderer, Renderer> {
 public:
     enum class Shading {
         flat,  // lit by the sun, one shade per face
