@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -83,11 +84,13 @@ TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
 {
     EXPECT_TRUE(find_content_problems(as_content(complete_tables())).empty());
 
-    const auto& span = ContentCatalogue::cells().at(4); // NorTalk (3, 2) to (3, 5)
-    ASSERT_EQ(span.table, LoadGoogle::NorTalkTable);
-    ASSERT_EQ(span.row, 3);
-    ASSERT_EQ(span.first_column, 2);
-    const std::string reader = ": read by " + std::string(span.reader);
+    // The cases spoil cells (3, 4) and (3, 5) of the story table.
+    const auto& cells = ContentCatalogue::cells();
+    const auto span = std::find_if(cells.begin(), cells.end(), [](const auto& s) {
+        return s.table == LoadGoogle::NorTalkTable && s.row == 3 && s.first_column <= 4 && s.last_column == 5;
+    });
+    ASSERT_NE(span, cells.end());
+    const std::string reader = ": read by " + std::string(span->reader);
     const auto& shop = ContentCatalogue::shops().front();
     const std::string shop_mark = "Shop (0, 1), the open mark of \"" + std::string(shop.Storename) + "\", ";
     const std::string shop_reader = ": read by the Landmark of " + std::string(shop.MissionName) + ", which stays closed";

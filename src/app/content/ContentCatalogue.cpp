@@ -38,6 +38,26 @@ const std::vector<ContentCatalogue::ShopLandmark>& ContentCatalogue::shops()
     return landmarks;
 }
 
+const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
+{
+    static const std::vector<AssetUse> uses{
+        {"Item01_USB", "Tutorial2 gives it; Item01_USB is its puzzle"},
+        {"Item01_FindDifferent", "the first Pingxi mission; Item01_FindDifferent is its puzzle"},
+        {"Item02_WaterPipe", "the second Pingxi mission; Item02_WaterPipe is its puzzle"},
+    };
+    return uses;
+}
+
+const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
+{
+    static const std::vector<AssetUse> uses{
+        {"Polaroid_Tutorial", "Tutorial1 earns it"},
+        {"Polaroid_01_PingXi", "Item01_FindDifferent earns it"},
+        {"Polaroid_02_PingXi", "Item02_WaterPipe earns it"},
+    };
+    return uses;
+}
+
 int ContentCatalogue::cell_count()
 {
     int count = 0;

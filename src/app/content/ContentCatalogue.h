@@ -25,8 +25,17 @@ struct ContentCatalogue {
         std::string_view MissionName;
     };
 
+    // An item or photograph of the content files that the scenes hand to a
+    // component, by its `ID`.
+    struct AssetUse {
+        std::string_view ID;
+        std::string_view user;
+    };
+
     static const std::vector<CellSpan>& cells();
     static const std::vector<ShopLandmark>& shops();
+    static const std::vector<AssetUse>& items();
+    static const std::vector<AssetUse>& polaroids();
     // Every single cell of cells(), plus the name and mark of each shop.
     static int cell_count();
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/art/Drawing.h"
+
+namespace pingxi::tiles {
+
+// Square tiles of the turning puzzles, drawn at their authored orientation.
+// A run leaves a tile at the middle of an edge and fills it to the border,
+// so that neighbouring tiles join.
+inline constexpr int size = 128;
+
+// The USB puzzle's clip tiles: copper traces on a circuit board.
+Drawing circuit_straight(); // joins the left and right edges
+Drawing circuit_corner();   // joins the left and bottom edges
+Drawing circuit_cross();    // joins all four edges: right in any turn
+// The solved view of the USB puzzle: the stick with its circuit lit, 480 x 240.
+Drawing usb_connector();
+
+// The water-pipe puzzle's tiles. Drawn pale on a clear ground, since each
+// pipe piece tints its picture dry or wet.
+Drawing pipe_straight(); // joins the left and right edges
+Drawing pipe_corner();   // joins the left and bottom edges
+Drawing pipe_source();   // a tank with its valve, feeding the right edge
+
+} // namespace pingxi::tiles

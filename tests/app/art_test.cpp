@@ -1,0 +1,216 @@
+#include "app/art/ArtBook.h"
+#include "app/art/Drawing.h"
+#include "app/art/tiles.h"
+#include "art_box_glyphs.h"
+#include "platform/render/rgba_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pingxi {
+namespace {
+
+constexpr Color white{1.0f, 1.0f, 1.0f, 1.0f};
+
+float coverage_sum(const Drawing& d)
+{
+    float sum = 0.0f;
+    for (int y = 0; y < d.height(); ++y)
+        for (int x = 0; x < d.width(); ++x)
+            sum += static_cast<float>(alpha_of(d.pixel(x, y))) / 255.0f;
+    return sum;
+}
+
+TEST(ArtDrawingTest, ShapesCoverTheirAreaWithSmoothedEdges)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(Drawing&);
+        float area;
+    };
+    const Case cases[] = {
+        {"circle", [](Drawing& d) { d.circle({32, 32}, 20, white); }, 3.14159265f * 400.0f},
+        {"ellipse", [](Drawing& d) { d.ellipse({32, 32}, 24, 12, white); }, 3.14159265f * 288.0f},
+        {"rounded rect", [](Drawing& d) { d.rounded_rect({8, 8}, {56, 40}, 6, white); }, 48.0f * 32.0f - (4.0f - 3.14159265f) * 36.0f},
+        {"ring", [](Drawing& d) { d.ring({32, 32}, 20, 4, white); }, 3.14159265f * (22.0f * 22.0f - 18.0f * 18.0f)},
+        {"line", [](Drawing& d) { d.line({12.3f, 12.7f}, {52.1f, 50.2f}, 6, white); },
+            std::hypot(39.8f, 37.5f) * 6.0f + 3.14159265f * 9.0f},
+        {"triangle", [](Drawing& d) { d.polygon({{4, 60}, {60, 60}, {32, 4}}, white); }, 0.5f * 56.0f * 56.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(64, 64);
+        c.draw(d);
+        EXPECT_NEAR(coverage_sum(d), c.area, c.area * 0.01f);
+        int partial = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint32_t p = d.pixel(x, y);
+                if (alpha_of(p) > 0 && alpha_of(p) < 255) {
+                    ++partial;
+                    // Premultiplied while drawing: a soft edge keeps its colour.
+                    EXPECT_EQ(p | 0xffu, 0xffffffffu) << x << ", " << y;
+                }
+            }
+        EXPECT_GT(partial, 20) << "edges are smoothed";
+    }
+}
+
+TEST(ArtDrawingTest, LayersMixAndGradientsRunBetweenTheirEnds)
+{
+    Drawing d(10, 10, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    d.rect({0, 0}, {10, 10}, Color{1.0f, 0.0f, 0.0f, 0.5f});
+    EXPECT_EQ(d.pixel(5, 5), pack_rgba(128, 0, 128, 255));
+
+    Drawing g(11, 1);
+    g.rect({0, 0}, {11, 1}, Paint(Color::black(), {0.5f, 0}, white, {10.5f, 0}));
+    EXPECT_EQ(g.pixel(0, 0), pack_rgba(0, 0, 0, 255));
+    EXPECT_EQ(g.pixel(5, 0), pack_rgba(128, 128, 128, 255));
+    EXPECT_EQ(g.pixel(10, 0), pack_rgba(255, 255, 255, 255));
+}
+
+TEST(ArtDrawingTest, HandwritingLaysInkWhereTheCharactersStand)
+{
+    testing::BoxGlyphs font;
+    Drawing upright(200, 60);
+    const float end = upright.handwrite(font, "天燈", {10, 0}, 40, white, 0.0f);
+    EXPECT_EQ(end, 90.0f);
+    // Two squares of 30 pixels, each turned and lifted a little.
+    EXPECT_NEAR(coverage_sum(upright), 2.0f * 30.0f * 30.0f, 60.0f);
+    EXPECT_EQ(alpha_of(upright.pixel(30, 20)), 255) << "inside the first square";
+    EXPECT_EQ(alpha_of(upright.pixel(50, 20)), 0) << "between the squares";
+
+    Drawing slanted(200, 60);
+    slanted.handwrite(font, "天", {10, 0}, 40, white, 0.5f);
+    // Leaning right: the top of the square sits further right than its foot.
+    auto leftmost_ink = [&](int y) {
+        for (int x = 0; x < 200; ++x)
+            if (alpha_of(slanted.pixel(x, y)) > 128)
+                return x;
+        return -1;
+    };
+    EXPECT_GT(leftmost_ink(10) - leftmost_ink(30), 7);
+}
+
+class ArtBookTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { book = new ArtBook(font); }
+    static void TearDownTestSuite()
+    {
+        delete book;
+        book = nullptr;
+    }
+
+    static inline testing::BoxGlyphs font;
+    static inline ArtBook* book = nullptr;
+};
+
+TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
+{
+    struct Case {
+        std::string_view name;
+        int width;
+        int height;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {ArtBook::clue_old_street, 480, 360, true},
+        {ArtBook::photo_lantern_over_rail, 480, 360, true},
+        {ArtBook::photo_lantern_by_platform, 480, 360, true},
+        {ArtBook::photo_water_pipe_wall, 480, 360, true},
+        {ArtBook::photo_locked, 480, 360, true},
+        {ArtBook::circuit_straight, 128, 128, false},
+        {ArtBook::circuit_corner, 128, 128, false},
+        {ArtBook::circuit_cross, 128, 128, false},
+        {ArtBook::usb_connector, 480, 240, false},
+        {ArtBook::pipe_straight, 128, 128, false},
+        {ArtBook::pipe_corner, 128, 128, false},
+        {ArtBook::pipe_source, 128, 128, false},
+        {ArtBook::icon_guide, 128, 128, false},
+        {ArtBook::icon_camera, 128, 128, false},
+        {ArtBook::icon_album, 128, 128, false},
+        {ArtBook::icon_bag, 128, 128, false},
+        {ArtBook::marker_waiting, 128, 160, false},
+        {ArtBook::marker_done, 128, 160, false},
+        {ArtBook::tag_button_start, 256, 96, false},
+        {ArtBook::tag_button_in_mission, 256, 96, false},
+        {ArtBook::tag_button_done_or_closed, 256, 96, false},
+    };
+    EXPECT_EQ(book->names().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sprite* sprite = book->find(c.name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->name, c.name);
+        EXPECT_EQ(sprite->width, c.width);
+        EXPECT_EQ(sprite->height, c.height);
+        ASSERT_EQ(sprite->rgba.size(), static_cast<std::size_t>(c.width) * c.height);
+        std::size_t inked = 0;
+        bool all_opaque = true;
+        for (std::uint32_t p : sprite->rgba) {
+            inked += alpha_of(p) > 0 ? 1 : 0;
+            all_opaque = all_opaque && alpha_of(p) == 255;
+        }
+        EXPECT_GT(inked, sprite->rgba.size() / 10);
+        EXPECT_EQ(all_opaque, c.opaque) << "photographs fill their frame; the rest stand on a clear ground";
+    }
+    EXPECT_EQ(book->find("photo_missing"), nullptr);
+}
+
+// Whether a run leaves the tile at the middle of this edge: the pixel just
+// inside it shows copper (circuit) or pipe (water).
+enum class Edge { left, top, right, bottom };
+
+bool joins(const Sprite& tile, Edge edge, bool circuit)
+{
+    const int last = tiles::size - 1;
+    const int mid = tiles::size / 2;
+    const int x = edge == Edge::left ? 1 : edge == Edge::right ? last - 1 : mid;
+    const int y = edge == Edge::top ? 1 : edge == Edge::bottom ? last - 1 : mid;
+    const std::uint32_t p = tile.rgba[static_cast<std::size_t>(y) * tiles::size + x];
+    return circuit ? red_of(p) > 200 && blue_of(p) < 150 : alpha_of(p) > 200;
+}
+
+TEST_F(ArtBookTest, TilesJoinTheirNeighboursAtTheEdgesTheyName)
+{
+    struct Case {
+        std::string_view name;
+        bool circuit;
+        bool left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {ArtBook::circuit_straight, true, true, false, true, false},
+        {ArtBook::circuit_corner, true, true, false, false, true},
+        {ArtBook::circuit_cross, true, true, true, true, true},
+        {ArtBook::pipe_straight, false, true, false, true, false},
+        {ArtBook::pipe_corner, false, true, false, false, true},
+        {ArtBook::pipe_source, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sprite& tile = *book->find(c.name);
+        EXPECT_EQ(joins(tile, Edge::left, c.circuit), c.left);
+        EXPECT_EQ(joins(tile, Edge::top, c.circuit), c.top);
+        EXPECT_EQ(joins(tile, Edge::right, c.circuit), c.right);
+        EXPECT_EQ(joins(tile, Edge::bottom, c.circuit), c.bottom);
+    }
+}
+
+TEST_F(ArtBookTest, HandwritingIsLetteredOnceAndFitsItsWords)
+{
+    const int before = font.rasterized;
+    const Sprite& short_title = book->handwriting("天燈");
+    const Sprite& long_title = book->handwriting("鐵道上的天燈");
+    EXPECT_EQ(&book->handwriting("天燈"), &short_title);
+    EXPECT_EQ(font.rasterized - before, 2 * (2 + 6)) << "measured and lettered once each";
+    EXPECT_EQ(short_title.height, ArtBook::handwriting_height);
+    EXPECT_EQ(long_title.width - short_title.width, 4 * 64) << "one advance per character";
+    std::size_t inked = 0;
+    for (std::uint32_t p : short_title.rgba)
+        inked += alpha_of(p) > 128 ? 1 : 0;
+    EXPECT_NEAR(static_cast<double>(inked), 2.0 * 48 * 48, 200.0);
+}
+
+} // namespace
+} // namespace pingxi
