@@ -17,6 +17,8 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 
+#include "no_tables.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,19 +28,8 @@
 namespace {
 
 using namespace pingxi;
+using bench::NoTables;
 
-// The renderer reads no tables.
-class NoTables : public RemoteTables {
-public:
-    using RemoteTables::RemoteTables;
-    void get_table(std::string_view) override {}
-    void get_objects(std::string_view, std::string_view, std::string_view) override {}
-    void create_object(std::string_view, std::string_view) override {}
-    void update_objects(std::string_view, std::string_view, std::string_view, std::string_view) override {}
-    void account_exists(std::string_view) override {}
-    void register_account(std::string_view, std::string_view) override {}
-    void login(std::string_view, std::string_view) override {}
-};
 
 constexpr const char* chat_lines[] = {
     "N>歡迎來到平溪，我是你的嚮導諾爾。",

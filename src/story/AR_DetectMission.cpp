@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "state/ProgressKeys.h"
+#include "story/SearchCount.h"
 
 namespace pingxi {
 
@@ -15,12 +16,8 @@ void AR_DetectMission::update()
         return;
     // The count stays at 100: shown again while the mission runs, the search
     // completes again at once.
-    if (state >= 100) {
+    if (count_search(state, *LoadText))
         complete();
-        return;
-    }
-    ++state;
-    LoadText->set_text(std::to_string(state) + "%");
 }
 
 void AR_DetectMission::complete()

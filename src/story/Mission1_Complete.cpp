@@ -5,6 +5,7 @@
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "state/ProgressKeys.h"
+#include "story/SearchCount.h"
 
 #include <string>
 
@@ -14,12 +15,8 @@ void Mission1_Complete::update()
 {
     if (!DetectObj->active_self() || state > 100 || world().prefs().get_int(ProgressKeys::MissionPingXi(1), 0) != 1)
         return;
-    if (state >= 100) {
+    if (count_search(state, *LoadText))
         complete();
-        return;
-    }
-    ++state;
-    LoadText->set_text(std::to_string(state) + "%");
 }
 
 void Mission1_Complete::complete()

@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "platform/world.h"
 #include "state/ProgressKeys.h"
+#include "story/SearchCount.h"
 #include "story/Tandro.h"
 
 #include <string>
@@ -18,12 +19,8 @@ void Tutorial1::update()
         return;
     if (state > 100)
         return;
-    if (state == 100) {
+    if (count_search(state, *LoadText))
         complete();
-        return;
-    }
-    ++state;
-    LoadText->set_text(std::to_string(state) + "%");
 }
 
 void Tutorial1::complete()
