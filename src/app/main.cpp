@@ -1,48 +1,85 @@
-// The program. Until the desktop front end is built it runs a headless demo:
-// it opens the progress store and the table store on their embedded
-// defaults (or the table service given by --tables), lets the content loader fetch the story tables through the frame
-// loop, and prints the lines the guide would say at the start of a first run.
+// The program: the game in a window, a headless run of a script (for tests
+// and screenshots), or a check of the authored content tables.
 #include "app/Settings.h"
+#include "app/art/ArtBook.h"
+#include "app/content/CollectionContent.h"
+#include "app/content_check.h"
+#include "app/render_front_end.h"
+#include "app/render_options.h"
+#include "app/scenes/game_scenes.h"
+#include "app/scenes/scene_assets.h"
+#include "platform/ar/simulated_tracker.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
+#include "platform/scene_loader.h"
+#include "platform/sdl/ttf_glyph_source.h"
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/sqlite/sqlite_tables.h"
+#include "platform/ui/ui_pointer.h"
 #include "platform/world.h"
-#include "state/LoadGoogle.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using namespace pingxi;
 
 namespace {
 
-void say(const char* who, const std::optional<std::string>& line)
-{
-    std::printf("%s%s\n", who, line.value_or("").c_str());
-}
+// The program's own flags, besides the front end's and the settings.
+struct ProgramOptions {
+    bool check_content = false; // --check-content
+    std::string scene = "Title"; // --scene NAME: where a run starts
+
+    static constexpr const char* usage = "program:\n"
+                                         "  --check-content  check the content tables for every line the game reads,\n"
+                                         "                   print what is missing, and exit (1 if anything is)\n"
+                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n";
+
+    // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
+    bool take(std::vector<std::string>& arguments, std::string& error)
+    {
+        for (auto at = arguments.begin(); at != arguments.end();) {
+            if (*at == "--check-content") {
+                check_content = true;
+                at = arguments.erase(at);
+            } else if (*at == "--scene") {
+                if (at + 1 == arguments.end()) {
+                    error = "--scene needs a value";
+                    return false;
+                }
+                scene = *(at + 1);
+                if (scene != "Title" && scene != "Map") {
+                    error = "--scene takes Title or Map, not " + scene;
+                    return false;
+                }
+                at = arguments.erase(at, at + 2);
+            } else {
+                ++at;
+            }
+        }
+        return true;
+    }
+};
 
 // Each request to the table service gets this long in all.
 constexpr std::chrono::seconds tables_timeout(15);
 
 // The table service when one is set, else the in-process store seeded from
-// the content; null, with the reason on stderr, when neither can be used.
-std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log)
+// the content; null, with `error` set, when neither can be used.
+std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log, std::string& error)
 {
     if (!settings.tables_url.empty()) {
-        if (const std::string error = HttpTables::address_error(settings.tables_url); !error.empty()) {
-            std::fprintf(stderr, "pingxi: --tables: %s\n", error.c_str());
+        if (error = HttpTables::address_error(settings.tables_url); !error.empty()) {
+            error = "--tables: " + error;
             return nullptr;
         }
         if (!settings.tables_ca_file.empty() && !std::filesystem::is_regular_file(settings.tables_ca_file)) {
-            std::fprintf(stderr, "pingxi: --tables-ca: no such file %s\n", settings.tables_ca_file.c_str());
+            error = "--tables-ca: no such file " + settings.tables_ca_file.string();
             return nullptr;
         }
         HttpTables::Options options;
@@ -52,61 +89,71 @@ std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log)
         return std::make_unique<HttpTables>(std::move(options), log);
     }
     if (!std::filesystem::is_directory(settings.content_dir / "tables")) {
-        std::fprintf(stderr, "pingxi: no content tables in %s (set --content)\n", settings.content_dir.c_str());
+        error = "no content tables in " + settings.content_dir.string() + " (set --content)";
         return nullptr;
     }
     auto tables = SqliteTables::open(settings.data_dir / "tables.db", settings.content_dir, log);
     if (!tables)
-        std::fprintf(stderr, "pingxi: cannot open the table store in %s\n", settings.data_dir.c_str());
+        error = "cannot open the table store in " + settings.data_dir.string() + " (see " + (settings.data_dir / "pingxi.log").string() + ")";
     return tables;
 }
 
-int run(const Settings& settings)
+// The investigation view's tracker, which is live only while that view is open.
+SimulatedTracker* live_tracker(World& world) { return dynamic_cast<SimulatedTracker*>(ArTracker::find(world)); }
+
+int fail(const std::string& error)
 {
-    std::error_code error;
-    std::filesystem::create_directories(settings.data_dir, error);
-    if (error) {
-        std::fprintf(stderr, "pingxi: cannot use the data folder %s: %s\n", settings.data_dir.c_str(),
-            error.message().c_str());
-        return 1;
-    }
+    std::fprintf(stderr, "pingxi: %s\n", error.c_str());
+    return 1;
+}
+
+int play(const Settings& settings, const RenderOptions& options, const ProgramOptions& program)
+{
+    std::string error;
+    // Checks the data folder, the map, the font, the script and the display
+    // before anything is written.
+    auto front_end = FrontEnd::open(settings, options, error);
+    if (!front_end)
+        return fail(error);
+
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
     PrefStore prefs(SqlitePrefStorage::open(settings.data_dir / "prefs.db", log));
-    auto tables = open_tables(settings, log);
+    auto tables = open_tables(settings, log, error);
     if (!tables)
-        return 1;
+        return fail(error);
+
+    // The handwritten titles of the photographs are lettered with the same face.
+    auto hand = TtfGlyphSource::open(options.font_file, TtfGlyphSource::default_family, error);
+    if (!hand)
+        return fail(error);
+    ArtBook art(*hand);
+    auto collection = CollectionContent::load(settings.content_dir, art, error);
+    if (!collection)
+        return fail(error);
+    if (error = missing_scene_asset(*collection); !error.empty())
+        return fail(error);
+
     World world(World::Services{log, prefs, *tables});
+    UiPointer::install(world);
+    SceneLoader& scenes = SceneLoader::install(world);
+    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection()});
+    scenes.load(program.scene);
 
-    auto& map = world.create("Map");
-    auto& tandro = map.add_component<Component>();
-    auto& loader = map.add_component<LoadGoogle>();
-    loader.Tandro = &tandro;
-    // The service answers over the network: frames run at their pace until
-    // its answers are in or its requests have timed out.
-    const auto deadline = std::chrono::steady_clock::now() + tables_timeout + std::chrono::seconds(1);
-    while (!(LoadGoogle::NorContent && LoadGoogle::AnswerContent) && std::chrono::steady_clock::now() < deadline) {
-        world.tick(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    if (!LoadGoogle::NorContent || !LoadGoogle::AnswerContent) {
-        std::fprintf(stderr, "pingxi: the story tables did not arrive (see %s)\n",
-            (settings.data_dir / "pingxi.log").c_str());
-        return 1;
-    }
-
-    std::puts("pingxi: the desktop front end is not built yet; this is a headless run of the story content.");
-    std::puts("The guide's opening lines:");
-    say("N>", loader.Read(1, 1));
-    say("N>", loader.Read(1, 2));
-    for (int column = 1; column <= 5; ++column)
-        say("N>", loader.Read(3, column));
-    std::puts("The answers she offers:");
-    for (int column = 1; column <= 3; ++column)
-        say("  - ", loader.ReadAnswer(0, column));
-    std::puts("In the title box:");
-    say("  ", loader.Read(5, 1));
-    std::printf("Progress is kept in %s\n", (settings.data_dir / "prefs.db").c_str());
+    front_end->on_target_in = [&world](const std::string& target) {
+        SimulatedTracker* tracker = live_tracker(world);
+        if (!tracker || !tracker->put_in_view(target))
+            world.log().error("target-in " + target + ": no image target of that name can be seen now"
+                              " (it is seen in the investigation view while its mission runs)");
+    };
+    front_end->on_target_out = [&world](const std::string& target) {
+        if (SimulatedTracker* tracker = live_tracker(world))
+            tracker->take_out_of_view(target);
+        else
+            world.log().error("target-out " + target + ": the investigation view is not open");
+    };
+    if (!front_end->run(world, error))
+        return fail(error);
     return 0;
 }
 
@@ -114,15 +161,20 @@ int run(const Settings& settings)
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    auto settings = Settings::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    ProgramOptions program;
+    auto options = program.take(arguments, error) ? RenderOptions::take(arguments, error) : std::nullopt;
+    auto settings = options ? Settings::parse(arguments, error) : std::nullopt;
     if (!settings) {
-        std::fprintf(stderr, "pingxi: %s\n%s", error.c_str(), Settings::usage());
+        std::fprintf(stderr, "pingxi: %s\n%s%s%s", error.c_str(), Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);
         return 2;
     }
     if (settings->show_help) {
-        std::fputs(Settings::usage(), stdout);
+        std::printf("%s%s%s", Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);
         return 0;
     }
-    return run(*settings);
+    if (program.check_content)
+        return check_content(settings->content_dir, stdout);
+    return play(*settings, *options, program);
 }

@@ -1,0 +1,24 @@
+#include "app/scenes/WorldLabel.h"
+
+#include "platform/camera.h"
+#include "platform/scene_object.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/world.h"
+
+namespace pingxi {
+
+void WorldLabel::update()
+{
+    const Vec3 pixel = camera->world_to_screen_point(target->transform().position());
+    const bool seen = target->active_in_hierarchy() && camera->object().active_in_hierarchy() && pixel.z > camera->near_plane;
+    label->set_active(seen);
+    if (!seen)
+        return;
+    // The canvas's origin is the screen's centre.
+    const Vec2 screen = world().screen_size();
+    const Vec2 on_canvas = (Vec2{pixel.x, pixel.y} - screen * 0.5f) / scaler->scale_factor(screen) + offset;
+    label->get_component<UiRect>()->set_anchored_position({on_canvas.x, on_canvas.y, 0.0f});
+}
+
+} // namespace pingxi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/rotation.h"
+
+namespace pingxi {
+
+class Camera;
+class CanvasScaler;
+class SceneObject;
+
+// Keeps a widget of an interface canvas over a point of the 3D map, since the
+// renderer draws text only on canvases: the widget is shown while the object
+// it labels is shown and in front of the camera, and hidden otherwise. It
+// sits on an object that stays shown, as the widget's parent.
+class WorldLabel : public Component {
+public:
+    SceneObject* target = nullptr;
+    Camera* camera = nullptr;
+    SceneObject* label = nullptr;
+    // The scaler of the canvas the widget is on.
+    CanvasScaler* scaler = nullptr;
+    // Canvas units from the target's point on the screen to the widget's centre.
+    Vec2 offset{0.0f};
+
+protected:
+    void update() override;
+};
+
+} // namespace pingxi

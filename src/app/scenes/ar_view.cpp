@@ -1,0 +1,188 @@
+// The investigation view. There is no camera picture on the desktop: a
+// photograph of the old street stands in for it, the simulated tracker for
+// the image-target tracker, and a button per target aims the camera at it or
+// away. Each tutorial's search is offered while its mission runs.
+#include "app/art/ArtBook.h"
+#include "app/content/CollectionContent.h"
+#include "app/scenes/MissionGate.h"
+#include "app/scenes/map_scene_parts.h"
+#include "app/scenes/ui_builder.h"
+#include "ar/ARCameraTracked.h"
+#include "ar/CamereAutoFocus.h"
+#include "collection/Polaroid.h"
+#include "platform/ar/image_target.h"
+#include "platform/ar/simulated_tracker.h"
+#include "platform/camera.h"
+#include "platform/halo.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene_object.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/world.h"
+#include "state/ProgressKeys.h"
+#include "story/Tutorial1.h"
+#include "story/Tutorial2.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pingxi {
+
+namespace {
+
+// A clue the camera can be aimed at: the tracker's name for it, what the
+// player reads, and where its content floats in front of the camera.
+struct Clue {
+    const char* target;
+    const char* caption;
+    Vec3 at;
+};
+// The first search needs the station's sign and one of the other two.
+constexpr Clue first_search_clues[] = {
+    {"station_sign", "車站站牌", {-4.0f, 5.0f, 20.0f}},
+    {"lantern_shop", "天燈店招牌", {4.5f, 1.5f, 20.0f}},
+    {"rail_crossing", "平交道", {-1.0f, -3.5f, 20.0f}},
+};
+constexpr Clue second_search_clues[] = {
+    {"old_street_bench", "老街長椅", {2.0f, -2.0f, 20.0f}},
+};
+
+constexpr float feed_distance = 30.0f;
+
+struct Search {
+    SceneObject* targets = nullptr;  // the image targets, in the 3D view
+    SceneObject* controls = nullptr; // their aiming buttons, on the canvas
+    std::vector<SceneObject*> checks;
+    Text* count = nullptr;
+};
+
+// An image target with a glowing lantern over it while it is found, its
+// `Check` beside its aiming button.
+SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, SceneObject& check)
+{
+    SceneObject& target = world.create(std::string("Target ") + clue.target, &parent);
+    target.transform().set_position(clue.at);
+    target.add_component<ImageTarget>(clue.target);
+    target.add_component<ARCameraTracked>().Check = &check;
+    SceneObject& lantern = world.create("Lantern", &target);
+    auto& body = lantern.add_component<MeshRenderer>();
+    body.mesh = std::make_shared<const Mesh>(Mesh::box({1.6f, 2.2f, 1.6f}));
+    body.color = ui::palette::lantern;
+    body.shading = MeshRenderer::Shading::unlit;
+    auto& glow = lantern.add_component<Halo>();
+    glow.size = 2.6f;
+    glow.color = {1.0f, 0.78f, 0.40f, 0.6f};
+    return target;
+}
+
+Search add_search(World& world, SceneObject& root, SceneObject& canvas, const char* name, std::span<const Clue> clues,
+    std::string_view mission, SimulatedTracker& tracker, float first_row)
+{
+    Search search;
+    search.targets = &world.create(std::string(name) + " targets", &root);
+    search.controls = &ui::group(world, std::string(name) + " controls", canvas, Place::fill());
+    for (std::size_t i = 0; i < clues.size(); ++i) {
+        const Clue& clue = clues[i];
+        const float up = first_row + 130.0f * static_cast<float>(i);
+        Text& check = ui::plate(world, std::string("Check ") + clue.target, *search.controls,
+            {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, up}, .size = {260.0f, 110.0f}}, std::string("已辨識"), 40.0f,
+            ui::palette::terminal);
+        check.object().set_active(false);
+        search.checks.push_back(&check.object());
+        add_target(world, *search.targets, clue, check.object());
+
+        const std::string aim = std::string("對準") + clue.caption;
+        const std::string away = std::string("移開") + clue.caption;
+        Button& button = ui::button(world, std::string("Aim ") + clue.target, *search.controls,
+            {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
+        Text& caption = *button.object().find_child("Caption")->get_component<Text>();
+        const std::string target = clue.target;
+        button.on_click([&tracker, &caption, target, aim, away] {
+            if (tracker.in_view(target)) {
+                tracker.take_out_of_view(target);
+                caption.set_text(aim);
+            } else {
+                tracker.put_in_view(target);
+                caption.set_text(away);
+            }
+        });
+    }
+    search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
+        std::string("0%"), 130.0f, ui::palette::lantern_soft);
+
+    SceneObject& gate_object = world.create(std::string(name) + " gate", &root);
+    auto& gate = gate_object.add_component<MissionGate>();
+    gate.mission = mission;
+    gate.content = {search.targets, search.controls};
+    search.targets->set_active(false);
+    search.controls->set_active(false);
+    return search;
+}
+
+} // namespace
+
+ArView build_ar_view(World& world, const SceneContext& context)
+{
+    ArView view;
+    view.root = &world.create("_AR");
+    SceneObject& root = *view.root;
+
+    SceneObject& camera = world.create("AR Camera", &root);
+    camera.add_component<Camera>();
+    auto& tracker = camera.add_component<SimulatedTracker>();
+    camera.add_component<CamereAutoFocus>();
+    SceneObject& feed = world.create("Camera Feed", &root);
+    feed.transform().set_position({0.0f, 0.0f, feed_distance});
+    // The photograph's 4:3 over the whole height of the view.
+    feed.transform().local_scale = {feed_distance * 1.54f, feed_distance * 1.155f, 1.0f};
+    feed.add_component<SpriteRenderer>().sprite = context.art->find(ArtBook::clue_old_street);
+
+    SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
+    ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);
+    ui::plate(world, "Hint", canvas, Place::top(150.0f, {1000.0f, 70.0f}), std::string(">把鏡頭對準線索，等進度跑完_"), 36.0f,
+        ui::palette::terminal);
+    view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
+        ui::palette::night, "< 返回地圖", nullptr);
+
+    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1, tracker, 40.0f);
+    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2, tracker, 40.0f);
+
+    // The searches count in their own objects, which go when they are done.
+    view.first_search = &world.create("Tutorial1", first.targets).add_component<Tutorial1>();
+    view.first_search->LoadText = first.count;
+    view.first_search->TestObj = first.checks;
+    view.first_search->_AR = &root;
+    view.first_search->Polaroid01 = scene_polaroid(world, context, "Polaroid_Tutorial");
+    view.second_search = &world.create("Tutorial2", second.targets).add_component<Tutorial2>();
+    view.second_search->LoadText = second.count;
+    view.second_search->TestObj = second.checks.front();
+    view.second_search->_AR = &root;
+    view.second_search->Item01_USB = scene_item(world, context, "Item01_USB");
+    root.set_active(false);
+    return view;
+}
+
+PhotoPanel build_photo_panel(World& world, const SceneContext& context)
+{
+    PhotoPanel panel;
+    panel.root = &ui::canvas(world, "Photo", 30);
+    SceneObject& root = *panel.root;
+    ui::panel(world, "Shade", root, Place::fill(), {0.0f, 0.0f, 0.0f, 0.8f});
+    Image& card = ui::panel(world, "Card", root, Place::centre({0.0f, 80.0f}, {920.0f, 1180.0f}), ui::palette::paper);
+    if (const Polaroid* photograph = scene_polaroid(world, context, "Polaroid_Tutorial")) {
+        ui::picture(world, "Photo", card.object(), Place::top(40.0f, {840.0f, 630.0f}), photograph->Photo);
+        ui::picture(world, "Title", card.object(), Place::top(710.0f, {520.0f, 110.0f}), photograph->HandWrite);
+    }
+    ui::label(world, "Found", card.object(), Place::bottom(190.0f, {840.0f, 120.0f}), std::string("拍到了！照片已收進相簿。"), 44.0f,
+        ui::palette::ink);
+    panel.leave = &ui::button(world, "LeaveInvestigation", card.object(), Place::bottom(40.0f, {420.0f, 120.0f}), ui::palette::lantern,
+        "離開調查", nullptr);
+    root.set_active(false);
+    return panel;
+}
+
+} // namespace pingxi

@@ -1,0 +1,140 @@
+// The bag, "Folder": the list of the items got, each opening the item's file
+// with its puzzle. The list keeps the places the story's items have: the USB
+// stick and the cafe's sign first, then the Pingxi missions' items from
+// element 3 on.
+#include "app/content/CollectionContent.h"
+#include "app/scenes/map_scene_parts.h"
+#include "app/scenes/ui_builder.h"
+#include "collection/BagInventory.h"
+#include "collection/Item.h"
+#include "collection/ItemUI.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/world.h"
+
+#include <string>
+
+namespace pingxi {
+
+namespace {
+
+constexpr float header_height = 250.0f;
+constexpr float entry_height = 170.0f;
+
+// The cafe's sign item comes with the cafe's sign puzzle. Until the content
+// holds it, its place holds an item that nobody gives, so that the Pingxi
+// items keep their places.
+Item unreleased_sign{"Item02_RAvaCafe_Sign", "咖啡店的招牌", "", "招牌", false};
+
+enum class Puzzle { none, usb, find_difference, water_pipe };
+struct Entry {
+    const char* item;
+    Puzzle puzzle;
+    const char* photograph; // the one its puzzle earns, if any
+};
+constexpr Entry entries[] = {
+    {"Item01_USB", Puzzle::usb, nullptr},
+    {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr},
+    {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi"},
+    {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi"},
+};
+
+SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
+{
+    const float down = 20.0f + entry_height * static_cast<float>(index - 1);
+    Button& button = ui::button(world, "Entry " + item.ID, list, Place::top(down, {1000.0f, entry_height - 16.0f}), ui::palette::dusk, "",
+        [&bag, index] { bag.OpenFile(index); });
+    SceneObject& entry = button.object();
+    auto& shown = entry.add_component<ItemUI>();
+    shown.item = &item;
+    shown.Name = &ui::label(world, "Name", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {36.0f, 16.0f}, .size = {700.0f, 64.0f}},
+        std::nullopt, 46.0f, ui::palette::paper, Text::Alignment::middle_left);
+    shown.Date = &ui::label(world, "Date", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {36.0f, -40.0f}, .size = {700.0f, 48.0f}},
+        std::nullopt, 32.0f, ui::palette::lantern_soft, Text::Alignment::middle_left);
+    ui::label(world, "Open", entry, {.anchor = {1.0f, 0.5f}, .pivot = {1.0f, 0.5f}, .at = {-36.0f, 0.0f}, .size = {200.0f, 64.0f}},
+        std::string("打開 >"), 38.0f, ui::palette::lantern);
+    entry.set_active(false);
+    return entry;
+}
+
+} // namespace
+
+Item* scene_item(World& world, const SceneContext& context, const char* id)
+{
+    Item* item = context.collection->item(id);
+    if (!item)
+        world.log().error(std::string("the content has no item ") + id + "; the scene leaves it out");
+    return item;
+}
+
+Polaroid* scene_polaroid(World& world, const SceneContext& context, const char* id)
+{
+    Polaroid* photograph = context.collection->polaroid(id);
+    if (!photograph)
+        world.log().error(std::string("the content has no photograph ") + id + "; the scene leaves it out");
+    return photograph;
+}
+
+BagPanel build_bag_panel(World& world, const SceneContext& context)
+{
+    BagPanel panel;
+    panel.root = &ui::canvas(world, "Folder", 20);
+    SceneObject& root = *panel.root;
+    ui::panel(world, "Backdrop", root, Place::fill(), {0.05f, 0.06f, 0.09f, 0.98f});
+    auto& bag = root.add_component<BagInventory>();
+    panel.bag = &bag;
+
+    ui::label(world, "Title", root, Place::top(40.0f, {1000.0f, 90.0f}), std::string("背包"), 64.0f, ui::palette::lantern_soft,
+        Text::Alignment::middle_left);
+    bag.Path = &ui::label(world, "Path", root, Place::top(150.0f, {1000.0f, 64.0f}), std::string(">背包"), 36.0f, ui::palette::terminal,
+        Text::Alignment::middle_left);
+    panel.close = &ui::button(world, "FolderClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -40.0f}, .size = {190.0f, 96.0f}},
+        ui::palette::lantern, "關閉", nullptr);
+
+    const Place below_header{.anchor = {0.5f, 0.0f}, .pivot = {0.5f, 0.0f}, .at = {0.0f, 0.0f}, .size = {1080.0f, 1920.0f - header_height}};
+    bag.None = &ui::label(world, "None", root, Place::centre({0.0f, 100.0f}, {1000.0f, 200.0f}),
+        std::string("背包裡還沒有東西。\n任務中拿到的物品會放在這裡。"), 44.0f, ui::palette::paper).object();
+    SceneObject& list = ui::group(world, "Items", root, below_header);
+    SceneObject& files = ui::group(world, "Files", root, below_header);
+    ui::panel(world, "FileBackdrop", files, Place::fill(), {0.05f, 0.06f, 0.09f, 1.0f});
+    Button& back = ui::button(world, "FileBack", files, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {30.0f, 30.0f}, .size = {190.0f, 96.0f}},
+        ui::palette::dusk, "< 返回", [&bag] { bag.ExitFile(); });
+
+    bag.Item = {nullptr};
+    bag.Item_Obj = {&list};
+    bag.File_Obj = {&files};
+    const PuzzleFile file{world, context, files, back.object()};
+    for (const Entry& entry : entries) {
+        Item* item = entry.puzzle == Puzzle::none && !context.collection->item(entry.item) ? &unreleased_sign
+                                                                                            : scene_item(world, context, entry.item);
+        Polaroid* photograph = entry.photograph ? scene_polaroid(world, context, entry.photograph) : nullptr;
+        if (!item || (entry.photograph && !photograph))
+            continue;
+        const int index = static_cast<int>(bag.Item.size());
+        bag.Item.push_back(item);
+        bag.Item_Obj.push_back(&add_entry(world, list, bag, *item, index));
+        switch (entry.puzzle) {
+        case Puzzle::usb:
+            bag.File_Obj.push_back(&build_usb_file(file, *item));
+            break;
+        case Puzzle::find_difference:
+            bag.File_Obj.push_back(&build_find_difference_file(file, *item, *photograph));
+            break;
+        case Puzzle::water_pipe:
+            bag.File_Obj.push_back(&build_water_pipe_file(file, *item, *photograph));
+            break;
+        case Puzzle::none: {
+            SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());
+            empty.set_active(false);
+            bag.File_Obj.push_back(&empty);
+            break;
+        }
+        }
+    }
+    files.set_active(false);
+    root.set_active(false);
+    return panel;
+}
+
+} // namespace pingxi

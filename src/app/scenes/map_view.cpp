@@ -1,0 +1,175 @@
+// The map view: the district's map, the map camera in its oblique pose, the
+// player's marker and the main area's landmarks, each labelled on a canvas
+// of its own since the 3D view draws no text.
+#include "app/art/ArtBook.h"
+#include "app/render_map_data.h"
+#include "app/scenes/WorldLabel.h"
+#include "app/scenes/map_scene_parts.h"
+#include "app/scenes/ui_builder.h"
+#include "map/BlinkLight.h"
+#include "map/CameraHandle.h"
+#include "map/CameraRepos.h"
+#include "map/Landmark.h"
+#include "map/MarkerBillboard.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/halo.h"
+#include "platform/location/map_projection.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene_object.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/text.h"
+#include "platform/world.h"
+
+#include <memory>
+#include <string>
+
+namespace pingxi {
+
+namespace {
+
+// The main area's missions at the places they are about: the station where
+// the player starts, the old street east of it, and a cafe at its far end.
+struct LandmarkPlace {
+    const char* mission;
+    const char* name;
+    GeoPosition where;
+    const char* storename; // a shop the "Shop" table opens and closes, or empty
+};
+constexpr LandmarkPlace main_area[] = {
+    {"MissionTutorial1", "平溪車站", {25.02535, 121.73836}, ""},
+    {"MissionTutorial2", "平溪老街", {25.02565, 121.73925}, ""},
+    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02610, 121.73990}, "ZDAY 咖啡"},
+};
+
+// The landmarks' group: their running flag is "InMission1".
+constexpr const char* main_area_group = "1";
+
+// A marker's picture is 128 x 160; in metres it stands this tall, so that it
+// reads from the oblique view, which stands over a hundred metres off.
+constexpr float marker_width = 11.0f;
+constexpr float marker_height = 13.75f;
+constexpr float start_button_width = 12.0f;
+constexpr float start_button_height = 4.5f;
+
+SceneObject& add_map_camera(World& world, SceneObject& home, MapView& view)
+{
+    SceneObject& object = world.create("Map Camera", &home);
+    // The oblique view stands back from the player's start and looks down at it.
+    object.transform().set_position({0.0f, CameraRepos::oblique_distance, -CameraRepos::oblique_distance});
+    object.transform().set_euler_angles({CameraRepos::oblique_pitch, 0.0f, 0.0f});
+    view.camera = &object.add_component<Camera>();
+    view.repos = &object.add_component<CameraRepos>();
+    view.handle = &object.add_component<CameraHandle>();
+    view.repos->cam = view.camera;
+    view.repos->CameraHandle = view.handle;
+    return object;
+}
+
+SceneObject& add_player(World& world, SceneObject& home)
+{
+    SceneObject& player = world.create("PlayerTarget", &home);
+    auto& marker = player.add_component<MeshRenderer>();
+    marker.mesh = std::make_shared<const Mesh>(Mesh::marker(2.2f, 6.0f));
+    marker.color = {0.16f, 0.48f, 0.95f, 1.0f};
+    marker.shading = MeshRenderer::Shading::flat;
+    return player;
+}
+
+// A landmark as the main-area controller and the landmark expect it: the
+// marker with its collider, picture, glow and billboard; the tag panel
+// (tagged "MapTag") above it; and the start button, two levels below the
+// marker, tagged with its mission.
+SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const SceneContext& context)
+{
+    const ArtBook& art = *context.art;
+    SceneObject& marker = world.create(std::string("Landmark ") + place.mission, &home);
+    Vec3 ground = context.projection->to_map(place.where);
+    marker.transform().set_position({ground.x, marker_height * 0.5f, ground.z});
+    // Facing the camera turns the picture's left to the right: a mirrored
+    // scale puts it back, for the panel and the button too.
+    marker.transform().local_scale = {-marker_width, marker_height, 1.0f};
+    marker.add_component<Collider>().size = {1.0f, 1.0f, 0.2f};
+    marker.add_component<SpriteRenderer>().sprite = art.find(ArtBook::marker_waiting);
+    auto& glow = marker.add_component<Halo>();
+    glow.size = marker_width * 0.7f;
+    glow.color = {1.0f, 0.72f, 0.36f, 0.55f};
+    marker.add_component<BlinkLight>().blinkDuration = 0.8f;
+    marker.add_component<MarkerBillboard>();
+
+    SceneObject& panel = world.create(std::string("Tag ") + place.mission, &marker);
+    panel.set_tag(std::string(Landmark::MapTag));
+    panel.transform().local_position = {0.0f, 0.85f, 0.0f};
+    SceneObject& button = world.create(std::string("Start ") + place.mission, &panel);
+    button.set_tag(place.mission);
+    button.transform().local_scale = {start_button_width / marker_width, start_button_height / marker_height, 1.0f};
+    button.add_component<Collider>().size = {1.0f, 1.0f, 0.2f};
+    button.add_component<SpriteRenderer>();
+    panel.set_active(false);
+
+    auto& landmark = marker.add_component<Landmark>();
+    landmark.ID = main_area_group;
+    landmark.MissionName = place.mission;
+    landmark.Storename = place.storename;
+    landmark.MissionTag = {art.find(ArtBook::marker_waiting), art.find(ArtBook::marker_done)};
+    landmark.Tag = &panel;
+    landmark.Tag_Btn = &button;
+    landmark.Tag_BtnSprite = {art.find(ArtBook::tag_button_start), art.find(ArtBook::tag_button_in_mission),
+        art.find(ArtBook::tag_button_done_or_closed)};
+    // Shown by the story, not by the scene.
+    marker.set_active(false);
+    return marker;
+}
+
+// The landmark's name over its marker and, while its panel is open, the
+// mission's state over the start button.
+void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name)
+{
+    auto& scaler = *canvas.get_component<CanvasScaler>();
+    Landmark& landmark = *marker.get_component<Landmark>();
+
+    SceneObject& name_holder = ui::group(world, std::string("Name of ") + marker.name(), canvas, Place::fill());
+    Text& title = ui::plate(world, "Name", name_holder, Place::centre({}, {360.0f, 64.0f}), std::string(name), 36.0f);
+    auto& over_marker = name_holder.add_component<WorldLabel>();
+    over_marker.target = &marker;
+    over_marker.camera = view.camera;
+    over_marker.label = &title.object();
+    over_marker.scaler = &scaler;
+    over_marker.offset = {0.0f, -110.0f};
+
+    SceneObject& state_holder = ui::group(world, std::string("State of ") + marker.name(), canvas, Place::fill());
+    landmark.Tag_txt = &ui::label(world, "Tag_txt", state_holder, Place::centre({}, {300.0f, 56.0f}), std::nullopt, 34.0f,
+        ui::palette::paper);
+    auto& over_button = state_holder.add_component<WorldLabel>();
+    over_button.target = landmark.Tag_Btn;
+    over_button.camera = view.camera;
+    over_button.label = &landmark.Tag_txt->object();
+    over_button.scaler = &scaler;
+    over_button.offset = {0.0f, 60.0f};
+}
+
+} // namespace
+
+MapView build_map_view(World& world, const SceneContext& context)
+{
+    MapView view;
+    view.home = &world.create("_Home");
+    SceneObject& map = world.create("Map", view.home);
+    context.map->build(world, &map);
+    add_map_camera(world, *view.home, view);
+    view.player = &add_player(world, *view.home);
+    view.repos->PlayerTarget = &view.player->transform();
+    // Straight under the map view: a marker's parent has no parent, so a tap
+    // on the marker itself is never taken for a start button.
+    for (const LandmarkPlace& place : main_area)
+        view.landmarks.push_back(&add_landmark(world, *view.home, place, context));
+
+    SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
+    return view;
+}
+
+} // namespace pingxi

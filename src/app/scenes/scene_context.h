@@ -1,0 +1,21 @@
+#pragma once
+
+namespace pingxi {
+
+class ArtBook;
+class CollectionContent;
+class MapProjection;
+class SceneLoader;
+struct MapData;
+
+// What the scene builders make their scenes from: the program owns all of
+// it for as long as scenes are loaded.
+struct SceneContext {
+    SceneLoader* scenes = nullptr;
+    ArtBook* art = nullptr;
+    CollectionContent* collection = nullptr;
+    const MapData* map = nullptr;
+    const MapProjection* projection = nullptr;
+};
+
+} // namespace pingxi
