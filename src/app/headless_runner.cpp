@@ -106,13 +106,18 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         return true;
     case HeadlessCommand::Kind::target_in:
     case HeadlessCommand::Kind::target_out: {
-        const auto& hook = command.kind == HeadlessCommand::Kind::target_in ? on_target_in : on_target_out;
+        const bool in = command.kind == HeadlessCommand::Kind::target_in;
+        const auto& hook = in ? on_target_in : on_target_out;
         if (!hook) {
             error = "this scene has no image targets to show";
             return false;
         }
-        hook(command.text);
-        return true;
+        if (hook(command.text))
+            return true;
+        error = in ? "no image target named " + command.text
+                + " can be seen now (one is seen in the investigation view while its mission runs)"
+                   : "no image target named " + command.text + " is in view";
+        return false;
     }
     case HeadlessCommand::Kind::screenshot: {
         RgbaImage image;

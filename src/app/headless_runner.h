@@ -24,10 +24,11 @@ public:
     // then the world's tick).
     HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<void(float dt)> frame);
 
-    // What putting an image target in and out of the camera's view does;
-    // until they are set, a script that does it fails at that line.
-    std::function<void(const std::string& target)> on_target_in;
-    std::function<void(const std::string& target)> on_target_out;
+    // Put an image target in and out of the camera's view: false when no
+    // target of that name can be seen now (in) or is in view (out). Until they
+    // are set, and whenever they say false, the script fails at that line.
+    std::function<bool(const std::string& target)> on_target_in;
+    std::function<bool(const std::string& target)> on_target_out;
 
     // False, with `error` naming the line, when a command cannot be carried
     // out; the commands before it have run.

@@ -13,7 +13,6 @@
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/scene_loader.h"
-#include "platform/sdl/ttf_glyph_source.h"
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "platform/ui/ui_pointer.h"
@@ -124,10 +123,7 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
         return fail(error);
 
     // The handwritten titles of the photographs are lettered with the same face.
-    auto hand = TtfGlyphSource::open(options.font_file, TtfGlyphSource::default_family, error);
-    if (!hand)
-        return fail(error);
-    ArtBook art(*hand);
+    ArtBook art(front_end->glyphs());
     auto collection = CollectionContent::load(settings.content_dir, art, error);
     if (!collection)
         return fail(error);
@@ -142,15 +138,14 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
     front_end->on_target_in = [&world](const std::string& target) {
         SimulatedTracker* tracker = live_tracker(world);
-        if (!tracker || !tracker->put_in_view(target))
-            world.log().error("target-in " + target + ": no image target of that name can be seen now"
-                              " (it is seen in the investigation view while its mission runs)");
+        return tracker && tracker->put_in_view(target);
     };
     front_end->on_target_out = [&world](const std::string& target) {
-        if (SimulatedTracker* tracker = live_tracker(world))
-            tracker->take_out_of_view(target);
-        else
-            world.log().error("target-out " + target + ": the investigation view is not open");
+        SimulatedTracker* tracker = live_tracker(world);
+        if (!tracker || !tracker->in_view(target))
+            return false;
+        tracker->take_out_of_view(target);
+        return true;
     };
     if (!front_end->run(world, error))
         return fail(error);

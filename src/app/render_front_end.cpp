@@ -138,6 +138,8 @@ bool FrontEnd::run(World& world, std::string& error)
     return window_ ? run_window(world) : run_script(world, error);
 }
 
+GlyphSource& FrontEnd::glyphs() { return *font_; }
+
 bool FrontEnd::run_window(World& world)
 {
     RgbaImage image;

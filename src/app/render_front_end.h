@@ -13,6 +13,7 @@
 
 namespace pingxi {
 
+class GlyphSource;
 class KeyboardWalk;
 class LocationSource;
 class SdlWindow;
@@ -41,10 +42,13 @@ public:
     const MapData& map() const { return map_; }
     const MapProjection& projection() const { return projection_; }
     SoftwareRenderer& renderer() { return *renderer_; }
+    // The font the renderer letters with, for whatever else needs letters.
+    GlyphSource& glyphs();
 
-    // What the headless commands target-in and target-out do.
-    std::function<void(const std::string& target)> on_target_in;
-    std::function<void(const std::string& target)> on_target_out;
+    // What the headless commands target-in and target-out do; false fails
+    // the script at that line (HeadlessRunner's hooks).
+    std::function<bool(const std::string& target)> on_target_in;
+    std::function<bool(const std::string& target)> on_target_out;
 
     // One frame: the player's position, then the world's tick.
     void step(World& world, float dt);

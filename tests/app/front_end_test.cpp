@@ -1,15 +1,18 @@
 #include "app/render_front_end.h"
 
 #include "app/Settings.h"
+#include "app/art/ArtBook.h"
 #include "app/render_map_data.h"
 #include "app/render_options.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/rgba_image.h"
 #include "platform/sdl/ttf_glyph_source.h"
 #include "support/scene_harness.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -268,6 +271,21 @@ TEST(FrontEnd, TheLocationSourcePlacesPlayerTargetEachFrameKeepingItsHeight)
     EXPECT_NEAR(player.transform().position().z, expected.z, 0.01f);
     EXPECT_FLOAT_EQ(player.transform().position().y, 3.0f);
     EXPECT_TRUE(std::filesystem::file_size(s.dir / "map.png") > 0);
+}
+
+TEST(FrontEnd, ItsGlyphsLetterAsItsFontFileDoes)
+{
+    RunSetUp s;
+    std::string error;
+    auto front_end = FrontEnd::open(s.settings, s.options, error);
+    ASSERT_TRUE(front_end) << error;
+    auto font = TtfGlyphSource::open(s.options.font_file, TtfGlyphSource::default_family, error);
+    ASSERT_TRUE(font) << error;
+    ArtBook through_front_end(front_end->glyphs());
+    ArtBook through_file(*font);
+    const Sprite& title = through_front_end.handwriting("菁桐車站");
+    EXPECT_TRUE(std::any_of(title.rgba.begin(), title.rgba.end(), [](std::uint32_t pixel) { return alpha_of(pixel) > 0; }));
+    EXPECT_EQ(title.rgba, through_file.handwriting("菁桐車站").rgba);
 }
 
 } // namespace

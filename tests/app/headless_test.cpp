@@ -184,10 +184,36 @@ TEST_F(HeadlessRun, TargetsNeedTheirHooks)
     EXPECT_FALSE(run("target-in Tutorial1\n"));
     EXPECT_EQ(error, "line 1: this scene has no image targets to show");
     std::vector<std::string> seen;
-    runner.on_target_in = [&](const std::string& name) { seen.push_back("in " + name); };
-    runner.on_target_out = [&](const std::string& name) { seen.push_back("out " + name); };
+    runner.on_target_in = [&](const std::string& name) {
+        seen.push_back("in " + name);
+        return name == "Tutorial1";
+    };
+    runner.on_target_out = [&](const std::string& name) {
+        seen.push_back("out " + name);
+        return name == "Tutorial1";
+    };
     ASSERT_TRUE(run("target-in Tutorial1\ntarget-out Tutorial1\n")) << error;
     EXPECT_EQ(seen, (std::vector<std::string>{"in Tutorial1", "out Tutorial1"}));
+}
+
+TEST_F(HeadlessRun, ATargetTheHooksRefuseFailsTheScriptAtItsLine)
+{
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"frames 1\ntarget-in Nowhere\nframes 1\n",
+            "line 2: no image target named Nowhere can be seen now (one is seen in the investigation view while its mission runs)"},
+        {"target-out Nowhere\nframes 1\n", "line 1: no image target named Nowhere is in view"},
+    };
+    runner.on_target_in = [](const std::string&) { return false; };
+    runner.on_target_out = [](const std::string&) { return false; };
+    for (const auto& c : cases) {
+        const double start = h.world().time();
+        EXPECT_FALSE(run(c.script));
+        EXPECT_EQ(error, c.error);
+        EXPECT_LE(h.world().time() - start, HeadlessRunner::frame_time + 1e-6) << "nothing after the failing line runs";
+    }
 }
 
 TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)

@@ -20,6 +20,7 @@
 #include "platform/collider.h"
 #include "platform/pref_store.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "puzzles/Item01_FindDifferent.h"
 #include "state/ProgressKeys.h"
 #include "puzzles/Item01_USB.h"
@@ -95,6 +96,9 @@ TEST_F(MapScene, EveryComponentHasTheReferencesItNeeds)
         return c.None && c.Path && c.Item.size() >= 5 && c.Item_Obj.size() == c.Item.size() && c.File_Obj.size() == c.Item.size()
             && all_set(c.Item, 1) && all_set(c.Item_Obj) && all_set(c.File_Obj);
     });
+    const BagInventory& bag = *all<BagInventory>().front();
+    ASSERT_GE(bag.Item.size(), 3u);
+    EXPECT_EQ(bag.Item[2], context.collection->item("Item02_RAvaCafe_Sign")) << "the cafe's sign is the content's item";
     expect_each(all<ItemUI>(), 4, [](const ItemUI& c) { return c.item && c.Name && c.Date; });
     expect_each(all<PolaroidState>(), 3, [](const PolaroidState& c) {
         return c.Polaroid && c.Photo && c.PolaroidPreview && c.PreviewPhoto && c.PreviewTitle && c.PreviewStory && c.StoryHeight;
@@ -191,6 +195,27 @@ TEST_F(MapScene, EachSearchIsOfferedOnlyWhileItsMissionRuns)
         EXPECT_TRUE(tracker->put_in_view(search.target)) << search.target;
         h.prefs().set_int(search.mission, 0);
     }
+}
+
+// Each face's turn control sits on the card's middle line, where the face
+// turned away stands edge-on: a tap there is the shown face's.
+TEST_F(MapScene, TheAlbumCardTurnsOverAndBack)
+{
+    find_anywhere("Album")->set_active(true);
+    find_anywhere("PolaroidPreview")->set_active(true);
+    SceneObject& front = *find_anywhere("PolaroidFront");
+    SceneObject& back = *find_anywhere("PolaroidBack");
+    auto tap_centre_of = [this](const char* name) {
+        const UiRect::Area area = find_anywhere(name)->get_component<UiRect>()->screen_area();
+        h.tap(area.min + area.size * 0.5f);
+        h.run_for(PolaroidPreviewTrans::second_face_delay + PolaroidPreviewTrans::turn_time + 0.25f);
+    };
+    tap_centre_of("ToBack");
+    EXPECT_NEAR(front.transform().euler_angles().y, 90.0f, 0.1f) << "the front turned away";
+    EXPECT_NEAR(back.transform().euler_angles().y, 0.0f, 0.1f) << "the back turned in";
+    tap_centre_of("ToFront");
+    EXPECT_NEAR(front.transform().euler_angles().y, 0.0f, 0.1f);
+    EXPECT_NEAR(back.transform().euler_angles().y, 90.0f, 0.1f);
 }
 
 struct Arrival {

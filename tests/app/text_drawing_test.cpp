@@ -101,6 +101,28 @@ TEST_F(TextDrawing, LongTextWrapsInsideItsWidth)
     EXPECT_GT(wrapped.bottom - wrapped.top, 2 * (one_line.bottom - one_line.top));
 }
 
+TEST_F(TextDrawing, ABoxWithNoWidthShowsNoText)
+{
+    ASSERT_TRUE(font);
+    const struct {
+        const char* name;
+        Vec2 size;
+        float turn_about_up; // degrees
+        bool inked;
+    } cases[] = {
+        {"upright", {400.0f, 200.0f}, 0.0f, true},
+        {"turned part way", {400.0f, 200.0f}, 60.0f, true},
+        {"turned edge-on", {400.0f, 200.0f}, 90.0f, false},
+        {"zero wide", {0.0f, 200.0f}, 0.0f, false},
+    };
+    text->set_text("照片背面的故事");
+    for (const auto& c : cases) {
+        rect->size_delta = c.size;
+        rect->object().transform().set_euler_angles({0.0f, c.turn_about_up, 0.0f});
+        EXPECT_EQ(ink().pixels > 0, c.inked) << c.name;
+    }
+}
+
 TEST_F(TextDrawing, AFocusedFieldShowsACaretAfterItsText)
 {
     ASSERT_TRUE(font);

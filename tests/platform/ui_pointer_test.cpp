@@ -154,6 +154,31 @@ TEST_F(UiPointerTest, HiddenOrPassiveWidgetsAreNotHit)
     }
 }
 
+TEST_F(UiPointerTest, AWidgetTurnedEdgeOnTakesNoTaps)
+{
+    const struct {
+        const char* name;
+        Vec2 size;
+        Vec3 turn; // Euler angles in degrees
+        std::vector<std::string> clicked;
+    } cases[] = {
+        {"upright", {100.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, {"face"}},
+        {"turned part way", {100.0f, 100.0f}, {0.0f, 60.0f, 0.0f}, {"face"}},
+        {"edge-on about the upright axis", {100.0f, 100.0f}, {0.0f, 90.0f, 0.0f}, {}},
+        {"edge-on about the level axis", {100.0f, 100.0f}, {90.0f, 0.0f, 0.0f}, {}},
+        {"zero wide", {0.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, {}},
+        {"zero high", {100.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {}},
+    };
+    SceneObject& face = button(canvas(), "face");
+    for (const auto& c : cases) {
+        clicked.clear();
+        face.get_component<UiRect>()->size_delta = c.size;
+        face.transform().set_euler_angles(c.turn);
+        h.tap(centre);
+        EXPECT_EQ(clicked, c.clicked) << c.name;
+    }
+}
+
 TEST_F(UiPointerTest, ClickOnlyOnReleaseOverTheButtonPressed)
 {
     const struct {

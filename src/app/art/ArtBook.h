@@ -26,9 +26,11 @@ public:
     static constexpr std::string_view circuit_corner = "circuit_corner";
     static constexpr std::string_view circuit_cross = "circuit_cross";
     static constexpr std::string_view usb_connector = "usb_connector";
+    static constexpr std::string_view memory_chip = "memory_chip";
     static constexpr std::string_view pipe_straight = "pipe_straight";
     static constexpr std::string_view pipe_corner = "pipe_corner";
     static constexpr std::string_view pipe_source = "pipe_source";
+    static constexpr std::string_view icon_map = "icon_map";
     static constexpr std::string_view icon_guide = "icon_guide";
     static constexpr std::string_view icon_camera = "icon_camera";
     static constexpr std::string_view icon_album = "icon_album";

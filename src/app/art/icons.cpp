@@ -57,6 +57,26 @@ Drawing pill(Color top, Color bottom)
 
 } // namespace
 
+Drawing map()
+{
+    Drawing d = badge({0.50f, 0.80f, 0.58f, 1.0f}, {0.22f, 0.52f, 0.40f, 1.0f});
+    // Three panels folded like a zigzag, the middle one in the fold's shade.
+    const float folds[] = {0.22f, 0.41f, 0.59f, 0.78f};
+    for (int i = 0; i < 3; ++i) {
+        const float lift = i % 2 ? 0.04f : 0.0f;
+        d.polygon({{b * folds[i], b * (0.30f + lift)}, {b * folds[i + 1], b * (0.34f - lift)}, {b * folds[i + 1], b * (0.74f - lift)},
+                      {b * folds[i], b * (0.70f + lift)}},
+            i % 2 ? Color{0.86f, 0.93f, 0.88f, 1.0f} : white);
+    }
+    // A route across the panels to the pin.
+    d.polyline({{b * 0.28f, b * 0.62f}, {b * 0.42f, b * 0.54f}, {b * 0.52f, b * 0.60f}, {b * 0.62f, b * 0.48f}}, b * 0.035f,
+        Color{0.22f, 0.52f, 0.40f, 1.0f});
+    d.circle({b * 0.62f, b * 0.40f}, b * 0.09f, Color{0.90f, 0.36f, 0.26f, 1.0f});
+    d.polygon({{b * 0.55f, b * 0.43f}, {b * 0.69f, b * 0.43f}, {b * 0.62f, b * 0.56f}}, Color{0.90f, 0.36f, 0.26f, 1.0f});
+    d.circle({b * 0.62f, b * 0.40f}, b * 0.035f, white);
+    return d;
+}
+
 Drawing guide()
 {
     Drawing d = badge({0.98f, 0.66f, 0.36f, 1.0f}, {0.90f, 0.42f, 0.25f, 1.0f});

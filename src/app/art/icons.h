@@ -7,6 +7,7 @@ namespace pingxi::icons {
 // The feature buttons' badges, 128 x 128 on a clear ground, in the order
 // the story reveals the buttons.
 inline constexpr int badge_size = 128;
+Drawing map();     // a folded map with a pin: the map's views
 Drawing guide();   // a speech bubble: talk to the guide
 Drawing camera();  // the investigation's camera
 Drawing album();   // the photographs

@@ -119,6 +119,26 @@ Drawing usb_connector()
     return d;
 }
 
+Drawing memory_chip()
+{
+    Drawing d(chip_width, chip_height);
+    const float w = static_cast<float>(chip_width);
+    const float h = static_cast<float>(chip_height);
+    // The pins along both long sides; the middle one on the left takes the trace.
+    for (float y = 30.0f; y < h - 20.0f; y += 20.0f) {
+        d.rect({14.0f, y - 4.0f}, {26.0f, y + 4.0f}, copper);
+        d.rect({w - 26.0f, y - 4.0f}, {w - 8.0f, y + 4.0f}, copper);
+    }
+    trace(d, {{0.0f, h * 0.5f}, {24.0f, h * 0.5f}});
+    d.rounded_rect({22.0f, 12.0f}, {w - 22.0f, h - 12.0f}, 6.0f, Color{0.10f, 0.11f, 0.13f, 1.0f});
+    d.rounded_rect({28.0f, 18.0f}, {w - 28.0f, h - 18.0f}, 4.0f, Color{0.17f, 0.18f, 0.21f, 1.0f});
+    // The mark of its first pin and the faint print of its maker.
+    d.circle({38.0f, 30.0f}, 4.0f, Color{0.32f, 0.33f, 0.37f, 1.0f});
+    for (float y : {h * 0.46f, h * 0.56f})
+        d.line({40.0f, y}, {w - 40.0f, y}, 3.0f, Color{0.45f, 0.46f, 0.50f, 0.8f});
+    return d;
+}
+
 Drawing pipe_straight()
 {
     Drawing d(size, size);

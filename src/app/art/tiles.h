@@ -15,6 +15,11 @@ Drawing circuit_corner();   // joins the left and bottom edges
 Drawing circuit_cross();    // joins all four edges: right in any turn
 // The solved view of the USB puzzle: the stick with its circuit lit, 480 x 240.
 Drawing usb_connector();
+// The end of the USB board: the stick's memory chip, which a trace reaches at
+// the middle of the picture's left edge.
+inline constexpr int chip_width = 120;
+inline constexpr int chip_height = 140;
+Drawing memory_chip();
 
 // The water-pipe puzzle's tiles. Drawn pale on a clear ground, since each
 // pipe piece tints its picture dry or wet.

@@ -19,7 +19,7 @@ namespace {
 
 constexpr Vec2 slot_size{480.0f, 360.0f};
 constexpr Vec2 card_size{920.0f, 1240.0f};
-const Place turn_control{.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, 40.0f}, .size = {340.0f, 110.0f}};
+const Place turn_control = Place::bottom(40.0f, {340.0f, 110.0f});
 
 struct Preview {
     SceneObject* card = nullptr;
@@ -40,7 +40,6 @@ Preview add_preview(World& world, SceneObject& root)
     Image& front = ui::panel(world, "PolaroidFront", card, Place::centre({0.0f, 60.0f}, card_size), ui::palette::paper);
     preview.photo = &ui::picture(world, "PreviewPhoto", front.object(), Place::top(40.0f, {840.0f, 630.0f}), nullptr);
     preview.title = &ui::picture(world, "PreviewTitle", front.object(), Place::top(720.0f, {520.0f, 110.0f}), nullptr);
-    // Off the card's middle line, where the face turned away stands edge-on.
     ui::button(world, "ToBack", front.object(), turn_control, ui::palette::lantern, "翻到背面",
         [&turn] { turn.FrontToBack(); });
 

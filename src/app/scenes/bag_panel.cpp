@@ -22,11 +22,6 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 170.0f;
 
-// The cafe's sign item comes with the cafe's sign puzzle. Until the content
-// holds it, its place holds an item that nobody gives, so that the Pingxi
-// items keep their places.
-Item unreleased_sign{"Item02_RAvaCafe_Sign", "咖啡店的招牌", "", "招牌", false};
-
 enum class Puzzle { none, usb, find_difference, water_pipe };
 struct Entry {
     const char* item;
@@ -35,7 +30,7 @@ struct Entry {
 };
 constexpr Entry entries[] = {
     {"Item01_USB", Puzzle::usb, nullptr},
-    {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr},
+    {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr}, // its puzzle is on the cafe's sign itself
     {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi"},
     {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi"},
 };
@@ -106,8 +101,7 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
     bag.File_Obj = {&files};
     const PuzzleFile file{world, context, files, back.object()};
     for (const Entry& entry : entries) {
-        Item* item = entry.puzzle == Puzzle::none && !context.collection->item(entry.item) ? &unreleased_sign
-                                                                                            : scene_item(world, context, entry.item);
+        Item* item = scene_item(world, context, entry.item);
         Polaroid* photograph = entry.photograph ? scene_polaroid(world, context, entry.photograph) : nullptr;
         if (!item || (entry.photograph && !photograph))
             continue;

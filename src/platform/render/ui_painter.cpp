@@ -109,14 +109,16 @@ void UiPainter::fill(const Quad& quad, const Sprite* sprite, const Color& tint)
 UiPainter::PlacedText UiPainter::place_text(const std::string& utf8, const Quad& quad, int pixel_size, Text::Alignment alignment)
 {
     PlacedText placed;
-    if (!atlas_ || pixel_size <= 0)
+    const auto [low, high] = bounds_of(quad);
+    const Vec2 box = high - low;
+    // A card turned edge-on has such a box; laid out without a width limit,
+    // its text would spill over the face in front of it.
+    if (!atlas_ || pixel_size <= 0 || box.x < 1.0f || box.y < 1.0f)
         return placed;
     placed.pixel_size = pixel_size;
     placed.metrics = atlas_->metrics(pixel_size);
     placed.characters = decode_utf8(utf8);
 
-    const auto [low, high] = bounds_of(quad);
-    const Vec2 box = high - low;
     auto advance = [&](char32_t c) { return atlas_->glyph(c, pixel_size).advance; };
     placed.lines = break_lines(placed.characters, static_cast<int>(std::floor(box.x)), advance);
 

@@ -44,6 +44,7 @@ public:
     // when there is no sprite; blended by alpha.
     void fill(const Quad& quad, const Sprite* sprite, const Color& tint);
 
+    // Lines broken to the box's width; a box under a pixel wide or high lays out no lines.
     PlacedText place_text(const std::string& utf8, const Quad& quad, int pixel_size, Text::Alignment alignment);
     void paint_text(const PlacedText& text, const Color& color);
     // A thin upright bar after the last character, where typing goes on.

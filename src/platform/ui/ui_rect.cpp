@@ -99,6 +99,10 @@ UiRect::Area UiRect::screen_area() const
 bool UiRect::contains_screen_point(Vec2 pixel) const
 {
     const Area area = screen_area();
+    // A face turned edge-on still spans its centre line; it must not take
+    // the taps meant for what shows there, and no one aims at less than a pixel.
+    if (area.size.x < 1.0f || area.size.y < 1.0f)
+        return false;
     return pixel.x >= area.min.x && pixel.y >= area.min.y && pixel.x <= area.min.x + area.size.x
         && pixel.y <= area.min.y + area.size.y;
 }

@@ -33,6 +33,7 @@ public:
     // The area in screen pixels, through the canvas and its scaler; what the
     // pointer routing tests and the renderer draws.
     Area screen_area() const;
+    // Edges included; an area under a pixel wide or high contains nothing.
     bool contains_screen_point(Vec2 pixel) const;
 };
 
