@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "platform/csv_cell.h"
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 
@@ -12,22 +13,6 @@ namespace {
 
 // Tables that hold players' data, which a content import must never replace.
 bool player_table(const std::string& table) { return table == "Account" || table == "AccountData"; }
-
-// CSV holds text only. A plain integer literal ("0", "-3"; no sign, spaces or
-// leading zeros) becomes a number, as readers compare marks such as a shop's
-// open flag with numbers; everything else stays text.
-Json cell_of(const std::string& text)
-{
-    std::string_view digits = text;
-    if (digits.starts_with('-'))
-        digits.remove_prefix(1);
-    const bool literal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
-        && (digits.front() != '0' || text == "0");
-    std::int64_t number = 0;
-    if (literal && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc())
-        return number;
-    return text;
-}
 
 std::string csv_field(const Json& cell)
 {
@@ -75,7 +60,7 @@ int AdminCommands::import_table(const std::string& table, const std::filesystem:
     for (const auto& row : csv.table->rows) {
         Json cells = Json::array();
         for (const auto& cell : row)
-            cells.push_back(cell_of(cell));
+            cells.push_back(csv_cell(cell));
         rows.push_back(std::move(cells));
     }
     store_.replace_table(table, csv.table->header, rows);

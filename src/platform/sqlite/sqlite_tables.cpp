@@ -1,5 +1,6 @@
 #include "platform/sqlite/sqlite_tables.h"
 
+#include "platform/csv_cell.h"
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 
@@ -33,22 +34,6 @@ CREATE TABLE IF NOT EXISTS store_row (
 )";
 
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-// CSV has text only. A plain integer literal ("0", "1", "-3"; no sign, spaces
-// or leading zeros) becomes a number, since readers compare marks such as a
-// shop's open flag with numbers.
-Json csv_cell(const std::string& text)
-{
-    std::string_view digits = text;
-    if (digits.starts_with('-'))
-        digits.remove_prefix(1);
-    const bool literal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
-        && (digits.front() != '0' || text == "0");
-    std::int64_t number = 0;
-    if (literal && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc())
-        return number;
-    return text;
-}
 
 // Empty when the name is acceptable, else what is wrong with it.
 std::string check_name(std::string_view what, std::string_view name)
