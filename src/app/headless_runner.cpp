@@ -114,9 +114,8 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         }
         if (hook(command.text))
             return true;
-        error = in ? "no image target named " + command.text
-                + " can be seen now (one is seen in the investigation view while its mission runs)"
-                   : "no image target named " + command.text + " is in view";
+        error = "no image target named " + command.text;
+        error += in ? " can be seen now (one is seen in the investigation view while its mission runs)" : " is in view";
         return false;
     }
     case HeadlessCommand::Kind::screenshot: {

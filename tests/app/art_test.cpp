@@ -1,12 +1,14 @@
 #include "app/art/ArtBook.h"
 #include "app/art/Drawing.h"
-#include "app/art/tiles.h"
+#include "app/art/stages.h"
 #include "art_box_glyphs.h"
 #include "platform/render/rgba_image.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pingxi {
 namespace {
@@ -120,13 +122,20 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::photo_lantern_by_platform, 480, 360, true},
         {ArtBook::photo_water_pipe_wall, 480, 360, true},
         {ArtBook::photo_locked, 480, 360, true},
+        {ArtBook::stage_old_street, 480, 360, true},
+        {ArtBook::stage_jingtong_station, 480, 360, true},
+        {ArtBook::stage_shifen_waterfall, 480, 360, true},
+        {ArtBook::stage_jingan_bridge, 480, 360, true},
+        {ArtBook::stage_shifen_old_street, 480, 360, true},
         {ArtBook::circuit_straight, 128, 128, false},
         {ArtBook::circuit_corner, 128, 128, false},
         {ArtBook::circuit_cross, 128, 128, false},
         {ArtBook::usb_connector, 480, 240, false},
+        {ArtBook::memory_chip, 120, 140, false},
         {ArtBook::pipe_straight, 128, 128, false},
         {ArtBook::pipe_corner, 128, 128, false},
         {ArtBook::pipe_source, 128, 128, false},
+        {ArtBook::icon_map, 128, 128, false},
         {ArtBook::icon_guide, 128, 128, false},
         {ArtBook::icon_camera, 128, 128, false},
         {ArtBook::icon_album, 128, 128, false},
@@ -158,17 +167,15 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
     EXPECT_EQ(book->find("photo_missing"), nullptr);
 }
 
-// Whether a run leaves the tile at the middle of this edge: the pixel just
+// Whether a run leaves the picture at the middle of this edge: the pixel just
 // inside it shows copper (circuit) or pipe (water).
 enum class Edge { left, top, right, bottom };
 
 bool joins(const Sprite& tile, Edge edge, bool circuit)
 {
-    const int last = tiles::size - 1;
-    const int mid = tiles::size / 2;
-    const int x = edge == Edge::left ? 1 : edge == Edge::right ? last - 1 : mid;
-    const int y = edge == Edge::top ? 1 : edge == Edge::bottom ? last - 1 : mid;
-    const std::uint32_t p = tile.rgba[static_cast<std::size_t>(y) * tiles::size + x];
+    const int x = edge == Edge::left ? 1 : edge == Edge::right ? tile.width - 2 : tile.width / 2;
+    const int y = edge == Edge::top ? 1 : edge == Edge::bottom ? tile.height - 2 : tile.height / 2;
+    const std::uint32_t p = tile.rgba[static_cast<std::size_t>(y) * tile.width + x];
     return circuit ? red_of(p) > 200 && blue_of(p) < 150 : alpha_of(p) > 200;
 }
 
@@ -186,6 +193,7 @@ TEST_F(ArtBookTest, TilesJoinTheirNeighboursAtTheEdgesTheyName)
         {ArtBook::pipe_straight, false, true, false, true, false},
         {ArtBook::pipe_corner, false, true, false, false, true},
         {ArtBook::pipe_source, false, false, false, true, false},
+        {ArtBook::memory_chip, true, true, false, false, false}, // the board's end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +203,62 @@ TEST_F(ArtBookTest, TilesJoinTheirNeighboursAtTheEdgesTheyName)
         EXPECT_EQ(joins(tile, Edge::right, c.circuit), c.right);
         EXPECT_EQ(joins(tile, Edge::bottom, c.circuit), c.bottom);
     }
+}
+
+// A stage picture is its place as it is with a few small things changed:
+// every changed pixel lies within reach of a listed change, so under its tap
+// target; each change can be seen; and no two changes share a tap target.
+TEST_F(ArtBookTest, StagePicturesDifferFromTheirPlaceOnlyAtTheirDifferences)
+{
+    std::vector<const Sprite*> pictures;
+    for (const stages::Stage& stage : stages::all()) {
+        SCOPED_TRACE(stage.name);
+        const Sprite* picture = book->find(stage.name);
+        ASSERT_NE(picture, nullptr);
+        pictures.push_back(picture);
+        const Drawing place = stage.draw(stages::Look::as_it_is);
+        ASSERT_EQ(place.width(), picture->width);
+        ASSERT_EQ(place.height(), picture->height);
+        ASSERT_GE(stage.differences.size(), 2u);
+
+        int out_of_reach = 0;
+        std::vector<int> plainly_changed(stage.differences.size(), 0);
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x) {
+                const std::uint32_t was = place.pixel(x, y);
+                const std::uint32_t now = picture->rgba[static_cast<std::size_t>(y) * picture->width + x];
+                if (was == now)
+                    continue;
+                const Point centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                std::size_t nearest = 0;
+                for (std::size_t k = 1; k < stage.differences.size(); ++k)
+                    if (std::hypot(centre.x - stage.differences[k].x, centre.y - stage.differences[k].y)
+                        < std::hypot(centre.x - stage.differences[nearest].x, centre.y - stage.differences[nearest].y))
+                        nearest = k;
+                if (std::hypot(centre.x - stage.differences[nearest].x, centre.y - stage.differences[nearest].y) > stages::reach)
+                    ++out_of_reach;
+                const int shift = std::max({std::abs(red_of(was) - red_of(now)), std::abs(green_of(was) - green_of(now)),
+                    std::abs(blue_of(was) - blue_of(now))});
+                plainly_changed[nearest] += shift > 64 ? 1 : 0;
+            }
+        EXPECT_EQ(out_of_reach, 0);
+        for (std::size_t k = 0; k < stage.differences.size(); ++k) {
+            const Point at = stage.differences[k];
+            EXPECT_GE(plainly_changed[k], 40) << "change " << k << " can hardly be seen";
+            EXPECT_TRUE(at.x >= stages::reach && at.y >= stages::reach && at.x <= stages::width - stages::reach
+                && at.y <= stages::height - stages::reach)
+                << "change " << k << " has its tap target inside the picture";
+            for (std::size_t j = 0; j < k; ++j)
+                EXPECT_GE(std::hypot(at.x - stage.differences[j].x, at.y - stage.differences[j].y), 2.0f * stages::reach)
+                    << "changes " << j << " and " << k << " share a tap target";
+        }
+    }
+    // Five places, none of them a photograph of the album.
+    for (const std::string_view name : book->names())
+        for (const Sprite* picture : pictures)
+            if (name != picture->name) {
+                EXPECT_NE(book->find(name)->rgba, picture->rgba) << name << " and " << picture->name;
+            }
 }
 
 TEST_F(ArtBookTest, HandwritingIsLetteredOnceAndFitsItsWords)

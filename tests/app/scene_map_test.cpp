@@ -1,6 +1,7 @@
 // The map scene as the program builds it from the shipped content: every
 // component finds what it needs, the landmarks stand where the controller and
 // the player expect them, and the main-area controller waits for the tables.
+#include "app/art/ArtBook.h"
 #include "app/scene_fixture.h"
 #include "app/scenes/TandroGate.h"
 #include "ar/ARCameraTracked.h"
@@ -19,6 +20,7 @@
 #include "platform/ar/simulated_tracker.h"
 #include "platform/collider.h"
 #include "platform/pref_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "puzzles/Item01_FindDifferent.h"
@@ -34,6 +36,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pingxi {
@@ -139,6 +143,23 @@ TEST_F(MapScene, BuildsAndRunsWithoutAComplaint)
     h.run_for(2.0f);
     for (const std::string& line : h.log().lines())
         EXPECT_TRUE(line == "9:16") << line;
+}
+
+TEST_F(MapScene, EveryBarButtonShowsItsBadge)
+{
+    const std::pair<const char*, std::string_view> badges[] = {
+        {"NorTitle", ArtBook::icon_guide},
+        {"NorChat", ArtBook::icon_guide},
+        {"FeaturesButton0", ArtBook::icon_map},
+        {"FeaturesButton1", ArtBook::icon_camera},
+        {"FeaturesButton2", ArtBook::icon_album},
+        {"FeaturesButton3", ArtBook::icon_bag},
+    };
+    for (const auto& [button, badge] : badges) {
+        const SceneObject* shown = find_anywhere(button)->find_child("Badge");
+        ASSERT_TRUE(shown) << button;
+        EXPECT_EQ(shown->get_component<Image>()->sprite, context.art->find(badge)) << button;
+    }
 }
 
 // Start buttons two levels below their marker, tagged with their mission;

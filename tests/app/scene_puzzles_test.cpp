@@ -3,6 +3,7 @@
 // puzzles join their ends in one unbroken line, which is what the player
 // reads off the pictures.
 #include "app/art/ArtBook.h"
+#include "app/art/stages.h"
 #include "app/scene_fixture.h"
 #include "collection/BagInventory.h"
 #include "platform/pref_store.h"
@@ -160,6 +161,7 @@ TEST_F(BagPuzzles, TheUsbBoardSolvedJoinsThePlugToTheChip)
     SceneObject& board = *file.find_child("Board");
     // The first accepted state of each clip, 1 to 15.
     const int taps[] = {1, 1, 3, 0, 3, 0, 1, 0, 1, 3, 0, 2, 2, 1, 2};
+    EXPECT_EQ(board.find_child("Chip")->get_component<Image>()->sprite, context.art->find(ArtBook::memory_chip));
     EXPECT_EQ(walk(board, "Clip", *board.find_child("Plug"), *board.find_child("Chip")), 0) << "the board starts broken";
     for (int clip = 1; clip <= 15; ++clip)
         tap(*board.find_child("Clip" + std::to_string(clip)), taps[clip - 1]);
@@ -188,6 +190,35 @@ TEST_F(BagPuzzles, TheWaterPipeWallSolvedCarriesWaterFromTheTankToTheOutlet)
     EXPECT_EQ(h.key(ProgressKeys::PolaroidGot("Polaroid_02_PingXi")), 1);
     EXPECT_TRUE(file.find_child("Solved")->active_self());
     EXPECT_EQ(walk(board, "Pipe", *board.find_child("Tank"), *board.find_child("Outlet")), run);
+}
+
+// Each stage shows its own picture, and each change in it lies wholly under
+// a tap target of its own.
+TEST_F(BagPuzzles, EachDifferenceOfTheLetterLiesUnderItsTapTarget)
+{
+    SceneObject& file = open_file("Item01_FindDifferent");
+    const auto& puzzle = *file.get_component<Item01_FindDifferent>();
+    const UiRect::Area picture = file.find_child("Board/MissionImage")->get_component<UiRect>()->screen_area();
+    const Vec2 pixels_per_point = picture.size / Vec2{stages::width, stages::height};
+    for (std::size_t s = 0; s < stages::count; ++s) {
+        const stages::Stage& stage = stages::all()[s];
+        SCOPED_TRACE(stage.name);
+        EXPECT_EQ(puzzle.MissionImage[s], context.art->find(stage.name));
+        EXPECT_EQ(puzzle.Mission_Answer[s], static_cast<int>(stage.differences.size()));
+        const SceneObject& spots = *puzzle.MissionObj[s];
+        ASSERT_EQ(spots.child_count(), stage.differences.size());
+        for (std::size_t d = 0; d < stage.differences.size(); ++d) {
+            const UiRect::Area spot = spots.child(d).get_component<UiRect>()->screen_area();
+            // The change's centre on the screen (picture rows run downwards).
+            const Vec2 centre = picture.min
+                + Vec2{stage.differences[d].x, stages::height - stage.differences[d].y} * pixels_per_point;
+            const Vec2 reach = stages::reach * pixels_per_point;
+            EXPECT_LE(spot.min.x, centre.x - reach.x + 0.01f) << d;
+            EXPECT_LE(spot.min.y, centre.y - reach.y + 0.01f) << d;
+            EXPECT_GE(spot.min.x + spot.size.x, centre.x + reach.x - 0.01f) << d;
+            EXPECT_GE(spot.min.y + spot.size.y, centre.y + reach.y - 0.01f) << d;
+        }
+    }
 }
 
 TEST_F(BagPuzzles, TheLetterIsSolvedByFindingEveryDifferenceAndLocksOnWrongTaps)

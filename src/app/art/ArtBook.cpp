@@ -4,6 +4,7 @@
 #include "app/art/icons.h"
 #include "app/art/photographs.h"
 #include "app/art/scenery.h"
+#include "app/art/stages.h"
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
@@ -51,6 +52,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
     };
     for (const auto& [name, draw] : pieces)
         pictures_.emplace(std::string(name), draw().to_sprite(std::string(name)));
+    for (const stages::Stage& stage : stages::all())
+        pictures_.emplace(std::string(stage.name), stage.draw(stages::Look::changed).to_sprite(std::string(stage.name)));
 }
 
 const Sprite* ArtBook::find(std::string_view name) const

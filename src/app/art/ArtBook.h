@@ -22,6 +22,12 @@ public:
     static constexpr std::string_view photo_lantern_by_platform = "photo_lantern_by_platform";
     static constexpr std::string_view photo_water_pipe_wall = "photo_water_pipe_wall";
     static constexpr std::string_view photo_locked = "photo_locked";
+    // The find-the-difference puzzle's stages (app/art/stages.h holds their differences).
+    static constexpr std::string_view stage_old_street = "stage_old_street";
+    static constexpr std::string_view stage_jingtong_station = "stage_jingtong_station";
+    static constexpr std::string_view stage_shifen_waterfall = "stage_shifen_waterfall";
+    static constexpr std::string_view stage_jingan_bridge = "stage_jingan_bridge";
+    static constexpr std::string_view stage_shifen_old_street = "stage_shifen_old_street";
     static constexpr std::string_view circuit_straight = "circuit_straight";
     static constexpr std::string_view circuit_corner = "circuit_corner";
     static constexpr std::string_view circuit_cross = "circuit_cross";

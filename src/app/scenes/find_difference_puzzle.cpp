@@ -2,6 +2,7 @@
 // few things that are not as the place is now. A tap on one marks it found;
 // a tap elsewhere on the picture counts as wrong.
 #include "app/art/ArtBook.h"
+#include "app/art/stages.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/Item.h"
@@ -13,32 +14,24 @@
 #include "puzzles/Item01_FindDifferent.h"
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace pingxi {
 
 namespace {
 
-// A difference, as a fraction of the picture from its lower-left corner.
-struct Spot {
-    float x;
-    float y;
-};
-struct Stage {
-    std::string_view picture;
-    std::vector<Spot> differences;
-};
-const Stage stages[Item01_FindDifferent::stage_count] = {
-    {ArtBook::clue_old_street, {{0.22f, 0.78f}, {0.70f, 0.40f}}},
-    {ArtBook::photo_lantern_over_rail, {{0.64f, 0.70f}, {0.33f, 0.90f}}},
-    {ArtBook::photo_lantern_by_platform, {{0.56f, 0.60f}, {0.15f, 0.30f}, {0.85f, 0.85f}}},
-    {ArtBook::photo_water_pipe_wall, {{0.35f, 0.50f}, {0.75f, 0.55f}}},
-    {ArtBook::clue_old_street, {{0.50f, 0.30f}, {0.90f, 0.12f}}},
-};
+static_assert(stages::count == Item01_FindDifferent::stage_count);
 
 constexpr Vec2 picture_size{960.0f, 720.0f};
-constexpr float spot_size = 120.0f;
+// Canvas units per pixel of a stage picture.
+constexpr float picture_scale = picture_size.x / stages::width;
+// Each tap target covers everything its change touches.
+constexpr float spot_size = 2.0f * stages::reach * picture_scale;
+
+// Where a difference lies from the picture's centre, in canvas units (y up).
+Vec2 from_centre(Point difference)
+{
+    return Vec2{difference.x - stages::width * 0.5f, stages::height * 0.5f - difference.y} * picture_scale;
+}
 
 Text& status_line(World& world, SceneObject& parent, int row)
 {
@@ -69,15 +62,14 @@ SceneObject& build_find_difference_file(const PuzzleFile& file, Item& item, Pola
     puzzle.MissionImage_UI = &picture;
     picture.object().add_component<Button>().on_click([&puzzle] { puzzle.ErrorCheck(); });
     for (int s = 0; s < Item01_FindDifferent::stage_count; ++s) {
-        const Stage& stage = stages[s];
-        puzzle.MissionImage.push_back(art.find(stage.picture));
+        const stages::Stage& stage = stages::all()[static_cast<std::size_t>(s)];
+        puzzle.MissionImage.push_back(art.find(stage.name));
         puzzle.Mission_Answer.push_back(static_cast<int>(stage.differences.size()));
         SceneObject& spots = ui::group(world, "Stage" + std::to_string(s), picture.object(), Place::fill());
         for (std::size_t d = 0; d < stage.differences.size(); ++d) {
-            const Vec2 at = (Vec2{stage.differences[d].x, stage.differences[d].y} - 0.5f) * picture_size;
-            // Clear until found; then a ring marks it and it takes no more taps.
-            Button& spot = ui::button(world, "Difference" + std::to_string(d + 1), spots, Place::centre(at, {spot_size, spot_size}),
-                Color::clear(), "", nullptr);
+            // Clear until found; then a tint marks it and it takes no more taps.
+            Button& spot = ui::button(world, "Difference" + std::to_string(d + 1), spots,
+                Place::centre(from_centre(stage.differences[d]), {spot_size, spot_size}), Color::clear(), "", nullptr);
             Image& mark = *spot.object().get_component<Image>();
             spot.on_click([&puzzle, &spot, &mark] {
                 puzzle.RightCheck();

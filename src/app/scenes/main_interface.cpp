@@ -33,7 +33,7 @@ constexpr float chat_header = 110.0f;
 constexpr float chat_font = 32.0f;
 
 // A button of the bottom bar, in slot 0 (left) to 5 (right), with its badge
-// over its caption, or the caption alone, larger, where it has no badge.
+// over its caption.
 Button& bar_button_at(World& world, SceneObject& bar, int slot, const std::string& name, const std::string& caption,
     const Sprite* badge)
 {
@@ -41,12 +41,8 @@ Button& bar_button_at(World& world, SceneObject& bar, int slot, const std::strin
     Button& button = ui::button(world, name, bar, {.anchor = {0.5f, 0.0f}, .pivot = {0.5f, 0.0f}, .at = {x, bar_margin}, .size = bar_button},
         ui::palette::night, "", nullptr);
     SceneObject& face = button.object();
-    if (badge) {
-        ui::picture(world, "Badge", face, Place::top(6.0f, {116.0f, 116.0f}), badge);
-        ui::label(world, "Caption", face, Place::bottom(4.0f, {150.0f, 48.0f}), caption, 32.0f, ui::palette::lantern_soft);
-    } else {
-        ui::label(world, "Caption", face, Place::fill(6.0f), caption, 48.0f, ui::palette::lantern_soft);
-    }
+    ui::picture(world, "Badge", face, Place::top(6.0f, {116.0f, 116.0f}), badge);
+    ui::label(world, "Caption", face, Place::bottom(4.0f, {150.0f, 48.0f}), caption, 32.0f, ui::palette::lantern_soft);
     return button;
 }
 
@@ -147,7 +143,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     bar_button_at(world, root, 1, "NorChat", "聊天", guide).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::chat_button); });
 
     const std::array<std::pair<const char*, const Sprite*>, 4> features{{
-        {"地圖", nullptr},
+        {"地圖", art.find(ArtBook::icon_map)},
         {"調查", art.find(ArtBook::icon_camera)},
         {"相簿", art.find(ArtBook::icon_album)},
         {"背包", art.find(ArtBook::icon_bag)},

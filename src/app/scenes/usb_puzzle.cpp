@@ -72,7 +72,8 @@ SceneObject& build_usb_file(const PuzzleFile& file, Item& item)
     ui::panel(world, "Circuit", board, Place::centre({0.0f, 0.0f}, {5.0f * cell + 24.0f, 3.0f * cell + 24.0f}), {0.06f, 0.22f, 0.16f, 1.0f});
     const Vec2 plug = cell_centre(0, 0) - Vec2{cell, 0.0f};
     ui::picture(world, "Plug", board, Place::centre(plug, {tile, tile}), art.find(ArtBook::usb_connector));
-    ui::panel(world, "Chip", board, Place::centre(cell_centre(4, 0) + Vec2{cell * 0.85f, 0.0f}, {110.0f, 130.0f}), ui::palette::ink);
+    ui::picture(world, "Chip", board, Place::centre(cell_centre(4, 0) + Vec2{cell * 0.85f, 0.0f}, {120.0f, 140.0f}),
+        art.find(ArtBook::memory_chip));
     for (const Clip& clip : clips) {
         const int number = clip.number;
         Button& button = ui::button(world, "Clip" + std::to_string(number), board, Place::centre(cell_centre(clip.x, clip.y), {tile, tile}),
