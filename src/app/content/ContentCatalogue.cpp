@@ -42,6 +42,7 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
 {
     static const std::vector<AssetUse> uses{
         {"Item01_USB", "Tutorial2 gives it; Item01_USB is its puzzle"},
+        {"Item02_RAvaCafe_Sign", "the cafe mission; the bag keeps it as its second item"},
         {"Item01_FindDifferent", "the first Pingxi mission; Item01_FindDifferent is its puzzle"},
         {"Item02_WaterPipe", "the second Pingxi mission; Item02_WaterPipe is its puzzle"},
     };
