@@ -59,25 +59,24 @@ std::vector<TextLine> break_lines(
     int width_before_space = 0;
 
     std::size_t i = 0;
+    // Ends the line at i; the character there (a line feed or a space) goes with the break.
+    auto break_at_consumed = [&] {
+        line.end = i;
+        lines.push_back(line);
+        line = {i + 1, i + 1, 0};
+        space = std::u32string::npos;
+        ++i;
+    };
     while (i < text.size()) {
         const char32_t c = text[i];
         if (c == U'\n') {
-            line.end = i;
-            lines.push_back(line);
-            line = {i + 1, i + 1, 0};
-            space = std::u32string::npos;
-            ++i;
+            break_at_consumed();
             continue;
         }
         const int width = advance(c);
         if (max_width > 0 && line.width + width > max_width && i > line.begin) {
             if (c == U' ') {
-                // The break falls on this space: it goes with the break.
-                line.end = i;
-                lines.push_back(line);
-                line = {i + 1, i + 1, 0};
-                space = std::u32string::npos;
-                ++i;
+                break_at_consumed();
                 continue;
             }
             if (space != std::u32string::npos) {

@@ -257,13 +257,7 @@ void SqliteTables::get_objects(std::string_view table, std::string_view field, s
 
 void SqliteTables::read_rows(QueryKind kind, std::string_view table, const Match* match)
 {
-    std::string error = check_name("table name", table);
-    if (error.empty() && match)
-        error = check_name("field name", match->field);
-    if (error.empty() && match)
-        error = check_text("value", match->value);
-    if (error.empty())
-        error = access_error(table);
+    std::string error = request_error(table, match);
     if (error.empty() && table == account_data_table && match
         && (match->field != account_data_owner || match->value != *session_))
         error = "only the session account's own row may be read";
@@ -297,6 +291,18 @@ void SqliteTables::read_rows(QueryKind kind, std::string_view table, const Match
         return;
     }
     post({kind, std::string(table), payload + "]"});
+}
+
+std::string SqliteTables::request_error(std::string_view table, const Match* match) const
+{
+    std::string error = check_name("table name", table);
+    if (error.empty() && match)
+        error = check_name("field name", match->field);
+    if (error.empty() && match)
+        error = check_text("value", match->value);
+    if (error.empty())
+        error = access_error(table);
+    return error;
 }
 
 std::string SqliteTables::access_error(std::string_view table) const
@@ -334,13 +340,7 @@ void SqliteTables::update_objects(std::string_view table, std::string_view field
 
 void SqliteTables::write_record(QueryKind kind, std::string_view table, std::string_view record_json, const Match* match)
 {
-    std::string error = check_name("table name", table);
-    if (error.empty() && match)
-        error = check_name("field name", match->field);
-    if (error.empty() && match)
-        error = check_text("value", match->value);
-    if (error.empty())
-        error = access_error(table);
+    std::string error = request_error(table, match);
     std::optional<Json> record;
     if (error.empty())
         record = parse_record(record_json, error);

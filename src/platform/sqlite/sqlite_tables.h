@@ -56,6 +56,8 @@ private:
     bool write_header(std::string_view table, const Header& header);
     bool insert_row(std::string_view table, const std::string& cells);
     // Empty when the session may use the table at all, else why not.
+    // Empty when the table, field and value may be asked for, else why not.
+    std::string request_error(std::string_view table, const Match* match) const;
     std::string access_error(std::string_view table) const;
     // Whether a read of the table may hand out this row: for "AccountData"
     // only the session account's own.
