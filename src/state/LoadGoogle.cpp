@@ -59,6 +59,15 @@ std::optional<std::string> LoadGoogle::Read(int a, int b) const
     return std::nullopt;
 }
 
+std::optional<std::string> LoadGoogle::Read(const std::string& table, int a, int b) const
+{
+    if (table == NorTalkTable)
+        return cell(NorContent, a, b);
+    if (table == NorTalkPingXiTable)
+        return cell(NorContent_PingXi, a, b);
+    return std::nullopt;
+}
+
 std::optional<std::string> LoadGoogle::ReadAnswer(int a, int b) const { return cell(AnswerContent, a, b); }
 
 void LoadGoogle::Forget()

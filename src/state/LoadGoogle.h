@@ -35,6 +35,10 @@ public:
     // main area's when both are, no text when neither is or its table has
     // not arrived.
     std::optional<std::string> Read(int a, int b) const;
+    // Cell (a, b) of the named story table, whichever controller is on: each
+    // area controller reads its own table, so two controllers switched on
+    // never read each other's lines.
+    std::optional<std::string> Read(const std::string& table, int a, int b) const;
     // Cell (a, b) of the answer table.
     std::optional<std::string> ReadAnswer(int a, int b) const;
 

@@ -79,6 +79,17 @@ TEST_F(LoadGoogleTest, ReadTakesTheStoryTableOfTheAreaThatIsOn)
     EXPECT_EQ(loader.Read(1, 1), std::nullopt) << "neither on: no text";
 }
 
+TEST_F(LoadGoogleTest, ReadByNameTakesThatTableWhicheverAreaIsOn)
+{
+    arrive(QueryKind::get_table, "NorTalk", R"([["0"],["main-label","主線一"]])");
+    arrive(QueryKind::get_table, "NorTalk_PingXi", R"([["0"],["pingxi-label","平溪一"]])");
+    EXPECT_EQ(loader.Read("NorTalk_PingXi", 1, 1), "平溪一") << "both on, yet its own table";
+    tandro_pingxi.set_enabled(false);
+    EXPECT_EQ(loader.Read("NorTalk_PingXi", 1, 1), "平溪一");
+    EXPECT_EQ(loader.Read("NorTalk", 1, 1), "主線一");
+    EXPECT_EQ(loader.Read("NorAnswer", 1, 1), std::nullopt) << "not a story table";
+}
+
 TEST_F(LoadGoogleTest, CellsReadAsTextOrNoText)
 {
     arrive(QueryKind::get_table, "NorTalk",
