@@ -14,8 +14,7 @@
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
 #include "state/ProgressKeys.h"
-
-#include <glm/geometric.hpp>
+#include "story/MissionReach.h"
 
 namespace pingxi {
 
@@ -66,7 +65,7 @@ void Tandro::update()
     if (!marker)
         return;
 
-    if (glm::distance(PlayerTarget->position(), marker->transform().position()) < reach) {
+    if (within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
         PrefStore& prefs = world().prefs();
         prefs.set_int(ProgressKeys::InMission1, 1);
         prefs.set_int(button.tag(), 1);

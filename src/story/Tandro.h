@@ -39,9 +39,6 @@ public:
     Camera* MapCamera = nullptr;
     Transform* PlayerTarget = nullptr;
 
-    // A start button this close to the player (or closer) is out of reach.
-    static constexpr float reach = 12.0f;
-
     Tandro();
 
     ScriptedSequence Opening();

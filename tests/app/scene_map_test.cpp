@@ -28,6 +28,7 @@
 #include "puzzles/Item01_USB.h"
 #include "puzzles/Item02_WaterPipe.h"
 #include "puzzles/Item02_WaterPipeConnect.h"
+#include "story/MissionReach.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
@@ -182,9 +183,9 @@ TEST_F(MapScene, LandmarksStandWhereTheControllerAndThePlayerFindThem)
         const float distance = glm::distance(Vec3{start.x, 0.0f, start.z}, Vec3{marker.transform().position().x, 0.0f, marker.transform().position().z});
         EXPECT_LT(distance, 300.0f) << missions[i];
         if (i == 0) {
-            EXPECT_LT(distance, Tandro::reach);
+            EXPECT_LT(distance, mission_reach);
         } else {
-            EXPECT_GT(distance, Tandro::reach) << "the later missions are a walk away";
+            EXPECT_GT(distance, mission_reach) << "the later missions are a walk away";
         }
     }
 }

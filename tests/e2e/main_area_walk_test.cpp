@@ -1,6 +1,7 @@
 // The main area walked as a player meets it, from a first run to a restart
 // in the middle of a mission.
 #include "platform/pref_store.h"
+#include "story/MissionReach.h"
 #include "support/main_area.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(MainAreaWalk, FromAFirstRunToARestartInTheMiddleOfAMission)
     EXPECT_EQ(area.panel_text(0), "執行任務");
 
     // From 12 units the guide says it is too far, and nothing starts.
-    put_player_near(h, area, 0, Tandro::reach);
+    put_player_near(h, area, 0, mission_reach);
     h.tap(area.pixel_of(*area.start_buttons[0]));
     EXPECT_EQ(area.said(), "2-1");
     EXPECT_EQ(h.key("MissionTutorial1"), 0);
