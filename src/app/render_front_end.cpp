@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -104,12 +105,14 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
         break;
     }
 
-    if (options.headless) {
+    if (!options.script.empty()) {
         auto script = read_script(options.script, error);
         if (!script)
             return nullptr;
         front_end->script_ = std::move(*script);
-    } else {
+        front_end->trace_script_ = options.trace_script;
+    }
+    if (!options.headless) {
         front_end->window_ = SdlWindow::open("平溪", SdlWindow::default_size, error);
         if (!front_end->window_) {
             error += "; for a run without a display, use --headless --script FILE";
@@ -135,7 +138,7 @@ void FrontEnd::step(World& world, float dt)
 
 bool FrontEnd::run(World& world, std::string& error)
 {
-    return window_ ? run_window(world) : run_script(world, error);
+    return window_ && script_.empty() ? run_window(world) : run_script(world, error);
 }
 
 GlyphSource& FrontEnd::glyphs() { return *font_; }
@@ -160,9 +163,34 @@ bool FrontEnd::run_window(World& world)
 
 bool FrontEnd::run_script(World& world, std::string& error)
 {
-    HeadlessRunner runner(world, *renderer_, [&](float dt) { step(world, dt); });
+    RgbaImage image;
+    HeadlessRunner runner(world, *renderer_, [&](float dt) {
+        if (!window_) {
+            step(world, dt);
+            return true;
+        }
+        // Shown at the pace a player would see it.
+        const auto began = std::chrono::steady_clock::now();
+        if (!window_->pump_events(world))
+            return false;
+        step(world, dt);
+        renderer_->render(world, image);
+        window_->present(image);
+        std::this_thread::sleep_until(began + std::chrono::duration<float>(dt));
+        return true;
+    });
     runner.on_target_in = on_target_in;
     runner.on_target_out = on_target_out;
+    runner.on_mark = [](const std::string& mark) {
+        std::printf("mark %s\n", mark.c_str());
+        std::fflush(stdout);
+    };
+    if (trace_script_) {
+        runner.on_command = [](const HeadlessCommand& command) {
+            std::printf("line %d\n", command.line);
+            std::fflush(stdout);
+        };
+    }
     return runner.run(script_, error);
 }
 

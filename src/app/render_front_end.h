@@ -52,8 +52,8 @@ public:
 
     // One frame: the player's position, then the world's tick.
     void step(World& world, float dt);
-    // The window's loop until it is closed, or the script to its end. False,
-    // with `error` set, when the script fails.
+    // The window's loop until it is closed, or the script to its end (in the
+    // window when there is one). False, with `error` set, when the script fails.
     bool run(World& world, std::string& error);
 
 private:
@@ -67,6 +67,7 @@ private:
     KeyboardWalk* walk_ = nullptr; // the location source, when it is the keyboard walk
     std::unique_ptr<SdlWindow> window_;
     std::vector<HeadlessCommand> script_;
+    bool trace_script_ = false;
     MapProjection projection_;
     MapData map_;
 };

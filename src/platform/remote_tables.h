@@ -71,6 +71,11 @@ public:
     // the subscriber list so that handlers may subscribe and unsubscribe.
     void deliver();
 
+    // True while a request has gone out and neither its answer nor its
+    // failure has arrived. A scripted run, whose frames stand in for a
+    // player's clock, holds its frames meanwhile.
+    virtual bool waiting() const { return false; }
+
 protected:
     void post(TableResponse response);
     void post_failure(QueryKind kind, std::string_view table, std::string_view error);

@@ -177,6 +177,7 @@ void HttpTables::enqueue(Call call)
     {
         std::lock_guard lock(queue_mutex_);
         queue_.push_back(std::move(call));
+        ++unanswered_;
     }
     queue_changed_.notify_one();
 }
@@ -198,6 +199,7 @@ void HttpTables::work()
         if (call.kind == QueryKind::login)
             token_.clear();
         answer(call, perform(call));
+        --unanswered_;
     }
     curl_easy_cleanup(static_cast<CURL*>(curl_));
     curl_ = nullptr;

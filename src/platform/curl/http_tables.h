@@ -2,6 +2,7 @@
 
 #include "platform/remote_tables.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -45,6 +46,7 @@ public:
     void account_exists(std::string_view name) override;
     void register_account(std::string_view name, std::string_view password) override;
     void login(std::string_view name, std::string_view password) override;
+    bool waiting() const override { return unanswered_.load() > 0; }
 
 private:
     struct Call {
@@ -67,6 +69,8 @@ private:
     std::condition_variable queue_changed_;
     std::deque<Call> queue_;
     bool stopping_ = false;
+    // Requests made and not yet answered or failed.
+    std::atomic<int> unanswered_{0};
     // Worker only.
     void* curl_ = nullptr;
     std::string token_;
