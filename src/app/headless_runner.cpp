@@ -47,6 +47,20 @@ void HeadlessRunner::frames(int count)
     }
 }
 
+bool HeadlessRunner::frames_until(const std::function<bool()>& done, std::string& error)
+{
+    const int longest = static_cast<int>(std::ceil(HeadlessScript::longest_wait_seconds / frame_time));
+    for (int waited = 0; !done() && !ended_; ++waited) {
+        if (waited == longest) {
+            error = "waited " + std::to_string(static_cast<int>(HeadlessScript::longest_wait_seconds))
+                + " s of game time, and it still does not hold";
+            return false;
+        }
+        frames(1);
+    }
+    return true;
+}
+
 void HeadlessRunner::hold_while_tables_wait() const
 {
     const auto until = std::chrono::steady_clock::now() + longest_hold;
@@ -150,18 +164,15 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         error += in ? " can be seen now (one is seen in the investigation view while its mission runs)" : " is in view";
         return false;
     }
-    case HeadlessCommand::Kind::wait_until: {
-        const int longest = static_cast<int>(std::ceil(HeadlessScript::longest_wait_seconds / frame_time));
-        for (int waited = 0; !holds(command.condition) && !ended_; ++waited) {
-            if (waited == longest) {
-                error = "waited " + std::to_string(static_cast<int>(HeadlessScript::longest_wait_seconds))
-                    + " s of game time, and it still does not hold";
-                return false;
-            }
-            frames(1);
+    case HeadlessCommand::Kind::wait_until:
+        return frames_until([&] { return holds(command.condition); }, error);
+    case HeadlessCommand::Kind::walk_to:
+    case HeadlessCommand::Kind::walk_along:
+        if (!on_walk || !walking) {
+            error = "this run has no player to walk";
+            return false;
         }
-        return true;
-    }
+        return on_walk(command, error) && frames_until([this] { return !walking(); }, error);
     case HeadlessCommand::Kind::mark:
         if (on_mark)
             on_mark(command.text);

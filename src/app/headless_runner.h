@@ -36,6 +36,11 @@ public:
     // are set, and whenever they say false, the script fails at that line.
     std::function<bool(const std::string& target)> on_target_in;
     std::function<bool(const std::string& target)> on_target_out;
+    // Start a walk-to or walk-along (false, with `error` set, when it cannot
+    // be walked), and say whether the player is still on the way; the run
+    // waits for the player to arrive.
+    std::function<bool(const HeadlessCommand& command, std::string& error)> on_walk;
+    std::function<bool()> walking;
     // Told of each command as it starts, and of each mark the script makes.
     std::function<void(const HeadlessCommand& command)> on_command;
     std::function<void(const std::string& mark)> on_mark;
@@ -56,6 +61,8 @@ private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
     void hold_while_tables_wait() const;
+    // Frames until `done` says so; false after the longest wait.
+    bool frames_until(const std::function<bool()>& done, std::string& error);
 
     World& world_;
     SoftwareRenderer& renderer_;

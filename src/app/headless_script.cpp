@@ -62,6 +62,8 @@ constexpr Grammar grammar[] = {
     {"screenshot", HeadlessCommand::Kind::screenshot, "screenshot FILE.png"},
     {"wait-until", HeadlessCommand::Kind::wait_until, "wait-until KEY OP N | shown NAME | hidden NAME"},
     {"mark", HeadlessCommand::Kind::mark, "mark TEXT"},
+    {"walk-to", HeadlessCommand::Kind::walk_to, "walk-to NAME"},
+    {"walk-along", HeadlessCommand::Kind::walk_along, "walk-along FILE.gpx"},
 };
 
 constexpr std::pair<std::string_view, HeadlessCondition::Compare> comparisons[] = {
@@ -174,6 +176,8 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
     case HeadlessCommand::Kind::tap_object:
     case HeadlessCommand::Kind::type:
     case HeadlessCommand::Kind::mark:
+    case HeadlessCommand::Kind::walk_to:
+    case HeadlessCommand::Kind::walk_along:
     case HeadlessCommand::Kind::target_in:
     case HeadlessCommand::Kind::target_out:
         if (rest.empty())

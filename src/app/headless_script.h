@@ -25,7 +25,7 @@ struct HeadlessCondition {
 
 // One step of a headless run. Points are screen pixels, origin bottom-left.
 struct HeadlessCommand {
-    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark };
+    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along };
 
     Kind kind = Kind::frames;
     int line = 0;
@@ -42,7 +42,7 @@ struct HeadlessCommand {
 //   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] | type TEXT |
 //   wait SECONDS | frames N | target-in NAME | target-out NAME |
 //   screenshot FILE.png | wait-until CONDITION | mark TEXT |
-//   when CONDITION: COMMAND
+//   walk-to NAME | walk-along FILE.gpx | when CONDITION: COMMAND
 // where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME or
 // hidden NAME. `when` makes a script resumable: run again on the same data
 // folder after a stop at any moment, it does only what is left to do.

@@ -126,7 +126,8 @@ FrontEnd::~FrontEnd() = default;
 
 void FrontEnd::step(World& world, float dt)
 {
-    if (auto position = location_->update(dt)) {
+    LocationSource& source = scripted_walk_ ? *scripted_walk_ : *location_;
+    if (auto position = source.update(dt)) {
         if (SceneObject* player = world.find(player_target)) {
             Vec3 place = projection_.to_map(*position);
             place.y = player->transform().position().y;
@@ -181,6 +182,8 @@ bool FrontEnd::run_script(World& world, std::string& error)
     });
     runner.on_target_in = on_target_in;
     runner.on_target_out = on_target_out;
+    runner.on_walk = [&](const HeadlessCommand& command, std::string& problem) { return start_walk(world, command, problem); };
+    runner.walking = [this] { return scripted_walk_ && !scripted_walk_->finished(); };
     runner.on_mark = [](const std::string& mark) {
         std::printf("mark %s\n", mark.c_str());
         std::fflush(stdout);
@@ -192,6 +195,33 @@ bool FrontEnd::run_script(World& world, std::string& error)
         };
     }
     return runner.run(script_, error);
+}
+
+bool FrontEnd::start_walk(World& world, const HeadlessCommand& command, std::string& error)
+{
+    const SceneObject* player = world.find(player_target);
+    if (!player) {
+        error = "no player's marker is shown";
+        return false;
+    }
+    GpxTrack track;
+    if (command.kind == HeadlessCommand::Kind::walk_along) {
+        auto loaded = GpxTrack::load(command.text, error);
+        if (!loaded)
+            return false;
+        track = std::move(*loaded);
+    } else {
+        const SceneObject* goal = world.find(command.text);
+        if (!goal) {
+            error = "no object named " + command.text + " is shown";
+            return false;
+        }
+        track.points = {{projection_.to_geo(player->transform().position()), std::nullopt},
+            {projection_.to_geo(goal->transform().position()), std::nullopt}};
+    }
+    // At a run, so that a watched playthrough does not take the whole afternoon.
+    scripted_walk_ = std::make_unique<GpxReplay>(std::move(track), KeyboardWalk::running_speed);
+    return true;
 }
 
 } // namespace pingxi

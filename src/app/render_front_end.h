@@ -14,6 +14,7 @@
 namespace pingxi {
 
 class GlyphSource;
+class GpxReplay;
 class KeyboardWalk;
 class LocationSource;
 class SdlWindow;
@@ -60,10 +61,14 @@ private:
     FrontEnd() = default;
     bool run_window(World& world);
     bool run_script(World& world, std::string& error);
+    bool start_walk(World& world, const HeadlessCommand& command, std::string& error);
 
     std::unique_ptr<TtfGlyphSource> font_;
     std::unique_ptr<SoftwareRenderer> renderer_;
     std::unique_ptr<LocationSource> location_;
+    // A script's walk, which takes the place of the location source from
+    // the script's first walk on.
+    std::unique_ptr<GpxReplay> scripted_walk_;
     KeyboardWalk* walk_ = nullptr; // the location source, when it is the keyboard walk
     std::unique_ptr<SdlWindow> window_;
     std::vector<HeadlessCommand> script_;

@@ -270,6 +270,15 @@ TEST_F(HeadlessRun, ATargetTheHooksRefuseFailsTheScriptAtItsLine)
     }
 }
 
+// Calls back on every frame.
+class Counted : public Component {
+public:
+    std::function<void()> on_update;
+
+protected:
+    void update() override { on_update(); }
+};
+
 // Sets its key to 1 on its third frame, as a story would, later.
 class LaterKey : public Component {
 protected:
@@ -299,6 +308,31 @@ TEST_F(HeadlessRun, AResumedRunSkipsWhatIsDoneAndWaitsForTheGame)
 
     EXPECT_FALSE(run("wait-until Never == 1\n"));
     EXPECT_EQ(error, "line 1: waited 600 s of game time, and it still does not hold");
+}
+
+TEST_F(HeadlessRun, AWalkLastsUntilThePlayerArrives)
+{
+    EXPECT_FALSE(run("walk-to Station\n"));
+    EXPECT_EQ(error, "line 1: this run has no player to walk");
+
+    std::vector<std::string> walks;
+    int steps_left = 0;
+    runner.on_walk = [&](const HeadlessCommand& command, std::string& problem) {
+        if (command.text == "Nowhere") {
+            problem = "no object named Nowhere is shown";
+            return false;
+        }
+        walks.push_back(command.text);
+        steps_left = 4;
+        return true;
+    };
+    runner.walking = [&] { return steps_left > 0; };
+    canvas->add_component<Counted>().on_update = [&] { --steps_left; };
+    ASSERT_TRUE(run("walk-to Station\nwalk-along docs/walk.gpx\n")) << error;
+    EXPECT_EQ(walks, (std::vector<std::string>{"Station", "docs/walk.gpx"}));
+    EXPECT_EQ(frames_passed, 8);
+    EXPECT_FALSE(run("walk-to Nowhere\n"));
+    EXPECT_EQ(error, "line 1: no object named Nowhere is shown");
 }
 
 TEST_F(HeadlessRun, NoFramePassesWhileATableRequestIsOut)
