@@ -212,12 +212,12 @@ ScriptedSequence Tandro::MissionTutorial2()
 
 void Tandro::say_in_title(int row, int column)
 {
-    TitleContent->TitleText(LoadGoogle->Read(row, column));
+    TitleContent->TitleText(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column));
 }
 
 void Tandro::chat(int row, int column)
 {
-    ChatMessenger->NewMessenger(LoadGoogle->Read(row, column), ChatMessenger::nor_line);
+    ChatMessenger->NewMessenger(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column), ChatMessenger::nor_line);
 }
 
 void Tandro::set_talking(bool talking)

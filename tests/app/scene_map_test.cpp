@@ -274,6 +274,11 @@ TEST_F(MapScene, APlayerKeptWaitingIsToldTheContentHasNotCome)
     EXPECT_EQ(status.shown(), TandroGate::late_text);
     EXPECT_TRUE(h.log().contains("have not arrived"));
     EXPECT_FALSE(tandro().enabled());
+    for (SceneObject* button : tandro().FeaturesButton)
+        EXPECT_FALSE(button->active_self()) << button->name() << ": the story has not unlocked it";
+    EXPECT_GT(std::count_if(h.tables().requests.begin(), h.tables().requests.end(),
+                  [](const auto& request) { return request.table == LoadGoogle::NorTalkTable; }),
+        3) << "the story table is asked for again meanwhile";
 
     answer_tables();
     h.frames(2);

@@ -157,6 +157,8 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
         // The later buttons pulse when they appear; the controller starts them.
         if (i >= 1)
             button.object().add_component<Animator>().set_enabled(false);
+        // The story shows each when it unlocks it, not while the content is on its way.
+        button.object().set_active(false);
         face.features.push_back(&button);
     }
 
