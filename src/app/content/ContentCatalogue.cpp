@@ -23,8 +23,8 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
         {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
         {story, 10, 3, 5, "MissionTutorial2 steps 8 to 10 (title)"},
-        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)"},
-        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)"},
+        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)", Blank::hides_answer},
+        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)", Blank::hides_answer},
     };
     return spans;
 }

@@ -4,6 +4,7 @@
 // away. Each tutorial's search is offered while its mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
+#include "app/scenes/FirstSearchHint.h"
 #include "app/scenes/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -57,6 +58,7 @@ struct Search {
     SceneObject* targets = nullptr;  // the image targets, in the 3D view
     SceneObject* controls = nullptr; // their aiming buttons, on the canvas
     std::vector<SceneObject*> checks;
+    Text* hint = nullptr;
     Text* count = nullptr;
 };
 
@@ -80,7 +82,7 @@ SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, Sce
 }
 
 Search add_search(World& world, SceneObject& root, SceneObject& canvas, const char* name, std::span<const Clue> clues,
-    std::string_view mission, SimulatedTracker& tracker, float first_row)
+    std::string_view mission, std::string_view hint, SimulatedTracker& tracker, float first_row)
 {
     Search search;
     search.targets = &world.create(std::string(name) + " targets", &root);
@@ -111,6 +113,8 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
             }
         });
     }
+    search.hint = &ui::plate(world, std::string(name) + " hint", *search.controls, Place::top(150.0f, {1000.0f, 70.0f}), std::string(hint),
+        36.0f, ui::palette::terminal);
     search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
         std::string("0%"), 130.0f, ui::palette::lantern_soft);
 
@@ -143,13 +147,18 @@ ArView build_ar_view(World& world, const SceneContext& context)
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);
-    ui::plate(world, "Hint", canvas, Place::top(150.0f, {1000.0f, 70.0f}), std::string(">把鏡頭對準線索，等進度跑完_"), 36.0f,
-        ui::palette::terminal);
     view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
         ui::palette::night, "< 返回地圖", nullptr);
 
-    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1, tracker, 40.0f);
-    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2, tracker, 40.0f);
+    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1,
+        FirstSearchHint::aim_at_both, tracker, 40.0f);
+    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2,
+        ">對準老街長椅，等進度跑完_", tracker, 40.0f);
+    // Which of the first search's clues is still to find; on the controls, which stay while the search counts.
+    auto& first_hint = first.controls->add_component<FirstSearchHint>();
+    first_hint.sign = first.checks[0];
+    first_hint.others = {first.checks[1], first.checks[2]};
+    first_hint.line = first.hint;
 
     // The searches count in their own objects, which go when they are done.
     view.first_search = &world.create("Tutorial1", first.targets).add_component<Tutorial1>();

@@ -2,6 +2,7 @@
 // with its puzzle. The list keeps the places the story's items have: the USB
 // stick and the cafe's sign first, then the Pingxi missions' items from
 // element 3 on.
+#include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -14,6 +15,7 @@
 #include "platform/world.h"
 
 #include <string>
+#include <string_view>
 
 namespace pingxi {
 
@@ -27,15 +29,17 @@ struct Entry {
     const char* item;
     Puzzle puzzle;
     const char* photograph; // the one its puzzle earns, if any
+    std::string_view picture; // shown beside the item's name
 };
 constexpr Entry entries[] = {
-    {"Item01_USB", Puzzle::usb, nullptr},
-    {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr}, // its puzzle is on the cafe's sign itself
-    {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi"},
-    {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi"},
+    {"Item01_USB", Puzzle::usb, nullptr, ArtBook::usb_connector},
+    // Its puzzle is on the cafe's sign itself.
+    {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr, ArtBook::photo_lantern_by_platform},
+    {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi", ArtBook::stage_old_street},
+    {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi", ArtBook::pipe_straight},
 };
 
-SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
+SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index, const Sprite* picture)
 {
     const float down = 20.0f + entry_height * static_cast<float>(index - 1);
     Button& button = ui::button(world, "Entry " + item.ID, list, Place::top(down, {1000.0f, entry_height - 16.0f}), ui::palette::dusk, "",
@@ -43,9 +47,13 @@ SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item&
     SceneObject& entry = button.object();
     auto& shown = entry.add_component<ItemUI>();
     shown.item = &item;
-    shown.Name = &ui::label(world, "Name", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {36.0f, 16.0f}, .size = {700.0f, 64.0f}},
+    constexpr float picture_side = entry_height - 40.0f;
+    ui::picture(world, "Picture", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {20.0f, 0.0f}, .size = {picture_side, picture_side}},
+        picture);
+    constexpr float text_left = 20.0f + picture_side + 28.0f;
+    shown.Name = &ui::label(world, "Name", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {text_left, 16.0f}, .size = {560.0f, 64.0f}},
         std::nullopt, 46.0f, ui::palette::paper, Text::Alignment::middle_left);
-    shown.Date = &ui::label(world, "Date", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {36.0f, -40.0f}, .size = {700.0f, 48.0f}},
+    shown.Date = &ui::label(world, "Date", entry, {.anchor = {0.0f, 0.5f}, .pivot = {0.0f, 0.5f}, .at = {text_left, -40.0f}, .size = {560.0f, 48.0f}},
         std::nullopt, 32.0f, ui::palette::lantern_soft, Text::Alignment::middle_left);
     ui::label(world, "Open", entry, {.anchor = {1.0f, 0.5f}, .pivot = {1.0f, 0.5f}, .at = {-36.0f, 0.0f}, .size = {200.0f, 64.0f}},
         std::string("打開 >"), 38.0f, ui::palette::lantern);
@@ -107,7 +115,7 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             continue;
         const int index = static_cast<int>(bag.Item.size());
         bag.Item.push_back(item);
-        bag.Item_Obj.push_back(&add_entry(world, list, bag, *item, index));
+        bag.Item_Obj.push_back(&add_entry(world, list, bag, *item, index, context.art->find(entry.picture)));
         switch (entry.puzzle) {
         case Puzzle::usb:
             bag.File_Obj.push_back(&build_usb_file(file, *item));
