@@ -272,6 +272,7 @@ TEST_F(SceneFixture, TheBarStaysOnTheBottomEdgeInALandscapeOrResizedWindow)
 // turned away stands edge-on: a tap there is the shown face's.
 TEST_F(MapScene, TheAlbumCardTurnsOverAndBack)
 {
+    log_in();
     find_anywhere("Album")->set_active(true);
     find_anywhere("PolaroidPreview")->set_active(true);
     SceneObject& front = *find_anywhere("PolaroidFront");
@@ -299,6 +300,7 @@ class ContentGate : public MapScene, public ::testing::WithParamInterface<Arriva
 TEST_P(ContentGate, TheControllerWaitsForTheStoryAndAnswerTables)
 {
     const Arrival& arrival = GetParam();
+    log_in();
     for (const char* name : arrival.tables)
         if (name)
             h.tables().respond(QueryKind::get_table, name, testing::ShippedContent::get().tables.at(name));
@@ -318,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ContentGate,
 
 TEST_F(MapScene, APlayerKeptWaitingIsToldTheContentHasNotCome)
 {
+    log_in();
     h.run_for(TandroGate::patience + 0.25f);
     Text& status = *all<TandroGate>().front()->status;
     EXPECT_EQ(status.shown(), TandroGate::late_text);

@@ -1,5 +1,7 @@
 #include "app/scenes/map_scene.h"
 
+#include "account/Account.h"
+#include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
 #include "app/scenes/map_scene_parts.h"
@@ -32,9 +34,16 @@ void build_map_scene(World& world, const SceneContext& context)
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
 
+    // Last, so that it lies over everything until the save is in.
+    AccountPanel accounts = build_account_panel(world, context);
+    auto& save = story.add_component<AccountData>();
+    save.BagInventory = folder.bag;
+    accounts.account->AccountData = &save;
+
     auto& gate = story.add_component<TandroGate>();
     gate.tandro = &tandro;
     gate.status = face.content_status;
+    gate.account_data = &save;
 
     view.handle->ChatWindow = face.chat_window;
     face.chat->LoadGoogle = &loader;

@@ -9,6 +9,7 @@
 
 namespace pingxi {
 
+class Account;
 class BagInventory;
 class Button;
 class Camera;
@@ -101,6 +102,14 @@ struct PhotoPanel {
     Button* leave = nullptr;
 };
 PhotoPanel build_photo_panel(World& world, const SceneContext& context);
+
+// "Account", the login and registration panel over everything; it hides
+// itself once the cloud save is in.
+struct AccountPanel {
+    SceneObject* root = nullptr;
+    Account* account = nullptr;
+};
+AccountPanel build_account_panel(World& world, const SceneContext& context);
 
 // The item or photograph the scene needs by ID; a missing one is said in the
 // log once and stands in as null for the caller to handle.
