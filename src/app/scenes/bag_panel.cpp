@@ -22,7 +22,7 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 170.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe };
+enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -33,6 +33,11 @@ constexpr Entry entries[] = {
     {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr}, // its puzzle is on the cafe's sign itself
     {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi"},
     {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi"},
+    {"Item03_SkyLight", Puzzle::skylight, "Polaroid_03_PingXi"},
+    {"Item04_CafeBuilding", Puzzle::cafe_building, "Polaroid_04_PingXi"},
+    // Missions 5 to 8's items stand here, at 7 to 10; the cafe's old menu,
+    // mission 4's second item, has no place in the cloud save and comes after.
+    {"Item04_CafeMenu", Puzzle::none, nullptr},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
@@ -117,6 +122,12 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::water_pipe:
             bag.File_Obj.push_back(&build_water_pipe_file(file, *item, *photograph));
+            break;
+        case Puzzle::skylight:
+            bag.File_Obj.push_back(&build_skylight_file(file, *item, *photograph));
+            break;
+        case Puzzle::cafe_building:
+            bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());

@@ -1,5 +1,6 @@
 #include "app/scenes/map_scene.h"
 
+#include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
 #include "app/scenes/map_scene_parts.h"
@@ -31,6 +32,10 @@ void build_map_scene(World& world, const SceneContext& context)
     BagPanel folder = build_bag_panel(world, context);
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
+
+    auto& account = story.add_component<AccountData>();
+    account.BagInventory = folder.bag;
+    build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &account});
 
     auto& gate = story.add_component<TandroGate>();
     gate.tandro = &tandro;
