@@ -52,6 +52,14 @@ bool Component::start_sequence(std::string_view name)
     return false;
 }
 
+bool Component::has_sequence(std::string_view name) const
+{
+    for (const auto& registered : sequences_)
+        if (registered.first == name)
+            return true;
+    return false;
+}
+
 void Component::stop_sequence(std::string_view name) { world().sequences().stop(*this, name); }
 
 void Component::stop_all_sequences() { world().sequences().stop_all(*this); }

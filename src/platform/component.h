@@ -42,6 +42,7 @@ public:
     // Starts the sequence registered under `name`; a name with nothing
     // behind it starts nothing and says so in the log.
     bool start_sequence(std::string_view name);
+    bool has_sequence(std::string_view name) const;
     void stop_sequence(std::string_view name);
     void stop_all_sequences();
     bool is_sequence_running(std::string_view name) const;

@@ -38,6 +38,8 @@ void SceneObject::refresh_hierarchy()
     }
     if (was_active == now_active)
         return;
+    if (was_active)
+        world_.tweens().finish(*this);
     for (std::size_t i = 0; i < children_.size(); ++i)
         children_[i]->refresh_hierarchy();
 }

@@ -7,6 +7,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_rect.h"
 #include "support/scene_harness.h"
@@ -264,6 +265,35 @@ TEST_F(RendererTest, CanvasesGoBySortOrderAndWidgetsBySceneOrder)
     lower.object().parent()->get_component<Canvas>()->set_enabled(false);
     render();
     EXPECT_EQ(centre(), pack_color(green));
+}
+
+TEST_F(RendererTest, AMaskedWidgetClipsWhatItsChildrenDrawOutsideIt)
+{
+    // A list box in the lower half of the screen, and a row pushed up out of it.
+    auto& canvas = h.world().create("Canvas");
+    canvas.add_component<Canvas>();
+    canvas.add_component<UiRect>();
+    auto& list = h.world().create("List", &canvas);
+    auto& list_rect = list.add_component<UiRect>();
+    list_rect.anchor_min = Vec2(0.0f);
+    list_rect.anchor_max = Vec2(1.0f, 0.5f);
+    list_rect.size_delta = Vec2(0.0f);
+    Image& row = stretched_image(list, red);
+    row.object().get_component<UiRect>()->size_delta = {0.0f, 200.0f};
+    render();
+    const Vec2 screen = h.world().screen_size();
+    const Vec2 above{screen.x * 0.5f, screen.y * 0.5f + 50.0f};
+    const Vec2 inside{screen.x * 0.5f, screen.y * 0.25f};
+    ASSERT_EQ(pixel_at(above), pack_color(red)) << "unmasked, the row spills over";
+
+    list.add_component<RectMask>();
+    render();
+    EXPECT_EQ(pixel_at(above), sky());
+    EXPECT_EQ(pixel_at(inside), pack_color(red));
+    // The clip ends with the masked widget: a later sibling draws where it likes.
+    stretched_image(canvas, blue);
+    render();
+    EXPECT_EQ(pixel_at(above), pack_color(blue));
 }
 
 TEST_F(RendererTest, ASpriteIsStretchedTintedAndTurnedWithItsWidget)

@@ -217,6 +217,8 @@ private:
 
     void build_chat(World& world)
     {
+        // The window is the rows' viewport: eighteen rows tall.
+        chat_window.add_component<UiRect>().size_delta = {1020.0f, 18 * ChatMessenger::row_spacing};
         auto& content_rect = chat_content.add_component<UiRect>();
         content_rect.anchor_min = content_rect.anchor_max = content_rect.pivot = Vec2{0.5f, 1.0f};
         chat.Text_Prefab = &world.create("Text Prefab", &chat_window);

@@ -13,6 +13,7 @@
 #include "platform/text_reveal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 
@@ -72,6 +73,8 @@ void add_chat_window(World& world, SceneObject& root, MainInterface& face)
     // The rows hang from the viewport's top edge, its origin, so that the
     // window's scrolling (a move of the content's local position) starts there.
     SceneObject& viewport = ui::group(world, "Viewport", object, Place::top(chat_header + 16.0f, {1020.0f, chat_height - chat_header - 32.0f}));
+    // Rows scrolled out of it are not drawn over the map.
+    viewport.add_component<RectMask>();
     SceneObject& content = ui::group(world, "Content", viewport, Place::top(0.0f, {1020.0f, 0.0f}));
     chat._ChatContent = content.get_component<UiRect>();
 

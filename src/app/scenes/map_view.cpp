@@ -155,7 +155,10 @@ MapView build_map_view(World& world, const SceneContext& context)
     context.map->build(world, &map);
     add_map_camera(world, *view.home, view);
     view.player = &add_player(world, *view.home);
-    view.player->transform().set_position(context.projection->to_map(main_area_start));
+    const Vec3 start = context.projection->to_map(main_area_start);
+    view.player->transform().set_position(start);
+    // The oblique view stands back from where the player starts.
+    view.camera->object().transform().set_position(view.camera->object().transform().position() + start);
     view.repos->PlayerTarget = &view.player->transform();
     // Straight under the map view: a marker's parent has no parent, so a tap
     // on the marker itself is never taken for a start button.

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -279,6 +280,7 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
     if (&object != canvas_.object && object.get_component<Canvas>())
         return;
 
+    const UiPainter::Clip outer = painter_.clip();
     if (const auto* rect = object.get_component<UiRect>()) {
         const Placed placed = place(object, *rect);
         auto laid_out = [&](const Text& text, const Placed& where) {
@@ -303,9 +305,12 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
                     painter_.paint_caret(laid_out(*shown, place(shown->object(), *shown_rect)), shown->color);
             }
         }
+        if (const auto* mask = object.get_component<RectMask>(); mask && mask->is_live())
+            painter_.clip_to(placed.quad);
     }
     for (std::size_t i = 0; i < object.child_count(); ++i)
         draw_widgets(object.child(i));
+    painter_.set_clip(outer);
 }
 
 } // namespace pingxi

@@ -98,6 +98,9 @@ bool SdlWindow::pump_events(World& world)
             else
                 input.pointer_released(to_screen(event.button.x + 0.5f, event.button.y + 0.5f));
             break;
+        case SDL_MOUSEWHEEL:
+            input.wheel_scrolled(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
