@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/headless_runner.h"
+#include "app/scenes/map_scene_parts.h"
 #include "platform/location/gpsd_source.h"
 #include "platform/location/gpx_replay.h"
 #include "platform/location/keyboard_walk.h"
@@ -86,7 +87,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
 
     switch (options.location) {
     case RenderOptions::Location::keyboard_walk: {
-        auto walk = std::make_unique<KeyboardWalk>(MapProjection::pingxi_origin, front_end->projection_);
+        auto walk = std::make_unique<KeyboardWalk>(main_area_start, front_end->projection_);
         front_end->walk_ = walk.get();
         front_end->location_ = std::move(walk);
         break;

@@ -121,6 +121,8 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::photo_lantern_over_rail, 480, 360, true},
         {ArtBook::photo_lantern_by_platform, 480, 360, true},
         {ArtBook::photo_water_pipe_wall, 480, 360, true},
+        {ArtBook::photo_lanterns_cafe_name, 480, 360, true},
+        {ArtBook::photo_cafe_front, 480, 360, true},
         {ArtBook::photo_locked, 480, 360, true},
         {ArtBook::stage_old_street, 480, 360, true},
         {ArtBook::stage_jingtong_station, 480, 360, true},

@@ -30,7 +30,14 @@
 #include "puzzles/Item01_USB.h"
 #include "puzzles/Item02_WaterPipe.h"
 #include "puzzles/Item02_WaterPipeConnect.h"
+#include "puzzles/Item03_SkyLightText.h"
+#include "puzzles/Item04_CafeBuilding.h"
+#include "puzzles/Item04_CamCheck.h"
+#include "story/AR_DetectMission.h"
+#include "story/AreaCheck.h"
+#include "story/Mission1_Complete.h"
 #include "story/MissionReach.h"
+#include "story/Tandro_PingXi.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
@@ -95,7 +102,7 @@ TEST_F(MapScene, EveryComponentHasTheReferencesItNeeds)
     expect_each(all<NorSwitch>(), 1, [](const NorSwitch& c) { return c.TitleChat_Obj && c.TitleContent && c.ChatMessenger_obj; });
     expect_each(all<Landmark>(), 3, [](const Landmark& c) {
         return c.Tag_txt && c.Tag && c.Tag_Btn && c.MissionTag.size() == 2 && all_set(c.MissionTag) && c.Tag_BtnSprite.size() == 3
-            && all_set(c.Tag_BtnSprite) && c.ID == "1";
+            && all_set(c.Tag_BtnSprite) && (c.ID == "1" || c.ID == "2");
     });
     expect_each(all<CameraRepos>(), 1, [](const CameraRepos& c) { return c.cam && c.PlayerTarget && c.CameraHandle; });
     expect_each(all<CameraHandle>(), 1, [](const CameraHandle& c) { return c.ChatWindow != nullptr; });
@@ -128,6 +135,26 @@ TEST_F(MapScene, EveryComponentHasTheReferencesItNeeds)
             && c.USB_Clip.size() == Item02_WaterPipe::tile_count && all_set(c.USB_Clip)
             && c.Item02_WaterPipeConnect.size() >= Item02_WaterPipe::tested_pieces && all_set(c.Item02_WaterPipeConnect);
     });
+    expect_each(all<Tandro_PingXi>(), 1, [](const Tandro_PingXi& c) {
+        return c.AccountData && c.LoadGoogle && c.TitleChat_Obj && c.TitleContent && c.ChatMessenger_obj && c.ChatMessenger
+            && c.FeaturesButton.size() >= 3 && c.FeaturesButton[2] && c.Landmark.size() == 8 && all_set(c.Landmark)
+            && c.ARContent.size() == 4 && all_set(c.ARContent, 1) && c.Item.size() == 7 && c.Item[0] && c.Item[1] && c.Item[6]
+            && c.Folder && c.MapCamera && c.PlayerTarget && c.MapView && c.LoadGoogle->Tandro_PingXi == &c && !c.enabled();
+    });
+    expect_each(all<AreaCheck>(), 1, [](const AreaCheck& c) { return c.PlayerTarget && c.LoadGoogle && c.AccountData; });
+    expect_each(all<Mission1_Complete>(), 1, [](const Mission1_Complete& c) { return c.LoadText && c.MainUI && c._Home && c._AR && c.DetectObj; });
+    expect_each(all<AR_DetectMission>(), 2, [](const AR_DetectMission& c) {
+        return !c.MissionID.empty() && c.LoadText && c.GetItem && c._AR && c._Folder && c.DetectObj;
+    });
+    expect_each(all<Item03_SkyLightText>(), 1, [](const Item03_SkyLightText& c) {
+        return c.Item && c.GetPolaroid && c.Complete_Obj.size() == 2 && all_set(c.Complete_Obj) && c.State_txt && c.SkyLight
+            && c.SkyLightBorn && c.SkyLight_Image.size() == 38 && all_set(c.SkyLight_Image) && c.SkyLight_txt.size() == 38
+            && c.SkyLight_rightImage.size() == 11 && all_set(c.SkyLight_rightImage) && c.SkyLight_righttxt.size() == 11;
+    });
+    expect_each(all<Item04_CafeBuilding>(), 1, [](const Item04_CafeBuilding& c) {
+        return c.Item && c.GetPolaroid && c.Complete_Obj.size() == 2 && all_set(c.Complete_Obj) && c.State_txt && c.Camera;
+    });
+    expect_each(all<Item04_CamCheck>(), 1, [](const Item04_CamCheck& c) { return c.Item04_CafeBuilding != nullptr; });
     expect_each(all<Item02_WaterPipeConnect>(), Item02_WaterPipe::tile_count + 1,
         [](const Item02_WaterPipeConnect& c) { return c.color.size() == 2; });
     expect_each(all<Item01_FindDifferent>(), 1, [](const Item01_FindDifferent& c) {

@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/halo.h"
+#include "platform/render/camera_view.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui/canvas.h"
@@ -110,6 +111,29 @@ TEST_F(RendererTest, ABoxShowsWhereTheCameraSeesIt)
         EXPECT_EQ(pixel_at({seen.x > 45 ? 5.0f : 85.0f, seen.y}), sky());
         box.object().set_active(false);
     }
+}
+
+TEST_F(RendererTest, APanelsCameraDrawsInsideThePanelOnlyAndNotOnTheScreen)
+{
+    // Scene order puts the panel's camera first: it must still not take the screen.
+    Camera& puzzle = camera_at({0, -500, -10});
+    camera_at({0, 0, -10});
+    mesh_at("map box", Mesh::box(Vec3(40.0f)), {0, 0, 20}, red);
+    mesh_at("model", Mesh::box(Vec3(40.0f)), {0, -500, 20}, green);
+    auto& canvas = h.world().create("Canvas");
+    canvas.add_component<Canvas>();
+    canvas.add_component<UiRect>();
+    auto& panel = h.world().create("Panel", &canvas);
+    auto& rect = panel.add_component<UiRect>();
+    // The upper half of the screen.
+    rect.anchor_min = {0.0f, 0.5f};
+    rect.anchor_max = {1.0f, 1.0f};
+    rect.size_delta = Vec2(0.0f);
+    rect.set_anchored_position(Vec3(0.0f));
+    panel.add_component<CameraView>().camera = &puzzle;
+    render();
+    EXPECT_TRUE(greenish(pixel_at({45.0f, 120.0f})));
+    EXPECT_TRUE(reddish(pixel_at({45.0f, 40.0f})));
 }
 
 TEST_F(RendererTest, WhatIsBehindTheCameraOrSwitchedOffIsNotDrawn)

@@ -133,10 +133,8 @@ struct MainArea {
     }
 
     // Taps a landmark's marker, which opens its panel with the start button.
-    void open_panel(int landmark)
-    {
-        h.tap(pixel_of(*landmarks[landmark]));
-    }
+    void open_panel(int landmark) { open_panel_of(*landmarks[landmark]); }
+    void open_panel_of(const SceneObject& marker) { h.tap(pixel_of(marker)); }
     Landmark& landmark(int index) const { return *landmarks[index]->get_component<Landmark>(); }
     std::string panel_text(int index) const { return landmark(index).Tag_txt->shown(); }
     const Sprite* marker_picture(int index) const

@@ -1,7 +1,9 @@
 #include "app/art/ArtBook.h"
 
 #include "app/art/Drawing.h"
+#include "app/art/cafe_model.h"
 #include "app/art/icons.h"
+#include "app/art/lanterns.h"
 #include "app/art/photographs.h"
 #include "app/art/scenery.h"
 #include "app/art/stages.h"
@@ -30,6 +32,7 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
         {photo_lantern_over_rail, photographs::lantern_over_rail},
         {photo_lantern_by_platform, photographs::lantern_by_platform},
         {photo_water_pipe_wall, photographs::water_pipe_wall},
+        {photo_cafe_front, cafe_model::front_photo},
         {photo_locked, photographs::locked},
         {circuit_straight, tiles::circuit_straight},
         {circuit_corner, tiles::circuit_corner},
@@ -52,6 +55,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
     };
     for (const auto& [name, draw] : pieces)
         pictures_.emplace(std::string(name), draw().to_sprite(std::string(name)));
+    pictures_.emplace(std::string(photo_lanterns_cafe_name),
+        lanterns::cafe_name_photo(hand_).to_sprite(std::string(photo_lanterns_cafe_name)));
     for (const stages::Stage& stage : stages::all())
         pictures_.emplace(std::string(stage.name), stage.draw(stages::Look::changed).to_sprite(std::string(stage.name)));
 }
@@ -84,6 +89,14 @@ const Sprite& ArtBook::handwriting(std::string_view words)
     d.handwrite(hand_, words, {hand_margin + hand_slant * height * 0.5f, line_top}, hand_pixel_size, scenery::palette::ink, hand_slant);
     const std::string name = "handwriting:" + std::string(words);
     return titles_.emplace(std::string(words), d.to_sprite(name)).first->second;
+}
+
+const Sprite& ArtBook::lantern(std::string_view part, std::string_view note)
+{
+    const std::string key = std::string(part) + "/" + std::string(note);
+    if (const auto found = lanterns_.find(key); found != lanterns_.end())
+        return found->second;
+    return lanterns_.emplace(key, lanterns::sky_lantern(hand_, part, note).to_sprite("lantern:" + key)).first->second;
 }
 
 } // namespace pingxi

@@ -35,36 +35,21 @@ namespace pingxi {
 
 namespace {
 
-// A clue the camera can be aimed at: the tracker's name for it, what the
-// player reads, and where its content floats in front of the camera.
-struct Clue {
-    const char* target;
-    const char* caption;
-    Vec3 at;
-};
 // The first search needs the station's sign and one of the other two.
-constexpr Clue first_search_clues[] = {
+constexpr ArClue first_search_clues[] = {
     {"station_sign", "車站站牌", {-4.0f, 5.0f, 20.0f}},
     {"lantern_shop", "天燈店招牌", {4.5f, 1.5f, 20.0f}},
     {"rail_crossing", "平交道", {-1.0f, -3.5f, 20.0f}},
 };
-constexpr Clue second_search_clues[] = {
+constexpr ArClue second_search_clues[] = {
     {"old_street_bench", "老街長椅", {2.0f, -2.0f, 20.0f}},
 };
 
 constexpr float feed_distance = 30.0f;
 
-struct Search {
-    SceneObject* targets = nullptr;  // the image targets, in the 3D view
-    SceneObject* controls = nullptr; // their aiming buttons, on the canvas
-    std::vector<SceneObject*> checks;
-    Text* hint = nullptr;
-    Text* count = nullptr;
-};
-
 // An image target with a glowing lantern over it while it is found, its
 // `Check` beside its aiming button.
-SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, SceneObject& check)
+SceneObject& add_target(World& world, SceneObject& parent, const ArClue& clue, SceneObject& check)
 {
     SceneObject& target = world.create(std::string("Target ") + clue.target, &parent);
     target.transform().set_position(clue.at);
@@ -81,14 +66,20 @@ SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, Sce
     return target;
 }
 
-Search add_search(World& world, SceneObject& root, SceneObject& canvas, const char* name, std::span<const Clue> clues,
-    std::string_view mission, std::string_view hint, SimulatedTracker& tracker, float first_row)
+} // namespace
+
+ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
+    std::string_view hint)
 {
-    Search search;
+    SceneObject& root = *view.root;
+    SceneObject& canvas = *view.canvas;
+    SimulatedTracker& tracker = *view.tracker;
+    constexpr float first_row = 40.0f;
+    ArSearch search;
     search.targets = &world.create(std::string(name) + " targets", &root);
     search.controls = &ui::group(world, std::string(name) + " controls", canvas, Place::fill());
     for (std::size_t i = 0; i < clues.size(); ++i) {
-        const Clue& clue = clues[i];
+        const ArClue& clue = clues[i];
         const float up = first_row + 130.0f * static_cast<float>(i);
         Text& check = ui::plate(world, std::string("Check ") + clue.target, *search.controls,
             {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, up}, .size = {260.0f, 110.0f}}, std::string("已辨識"), 40.0f,
@@ -127,8 +118,6 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
     return search;
 }
 
-} // namespace
-
 ArView build_ar_view(World& world, const SceneContext& context)
 {
     ArView view;
@@ -150,10 +139,12 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
         ui::palette::night, "< 返回地圖", nullptr);
 
-    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1,
-        FirstSearchHint::aim_at_both, tracker, 40.0f);
-    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2,
-        ">對準老街長椅，等進度跑完_", tracker, 40.0f);
+    view.canvas = &canvas;
+    view.tracker = &tracker;
+    const ArSearch first = add_ar_search(world, view, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1,
+        FirstSearchHint::aim_at_both);
+    const ArSearch second = add_ar_search(world, view, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2,
+        ">對準老街長椅，等進度跑完_");
     // Which of the first search's clues is still to find; on the controls, which stay while the search counts.
     auto& first_hint = first.controls->add_component<FirstSearchHint>();
     first_hint.sign = first.checks[0];

@@ -2,8 +2,8 @@
 // with its puzzle. The list keeps the places the story's items have: the USB
 // stick and the cafe's sign first, then the Pingxi missions' items from
 // element 3 on.
-#include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
+#include "app/art/ArtBook.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/BagInventory.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 170.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe };
+enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -37,6 +37,11 @@ constexpr Entry entries[] = {
     {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr, ArtBook::photo_lantern_by_platform},
     {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi", ArtBook::stage_old_street},
     {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi", ArtBook::pipe_straight},
+    {"Item03_SkyLight", Puzzle::skylight, "Polaroid_03_PingXi", ArtBook::photo_lanterns_cafe_name},
+    {"Item04_CafeBuilding", Puzzle::cafe_building, "Polaroid_04_PingXi", ArtBook::photo_cafe_front},
+    // Missions 5 to 8's items stand here, at 7 to 10; the cafe's old menu,
+    // mission 4's second item, has no place in the cloud save and comes after.
+    {"Item04_CafeMenu", Puzzle::none, nullptr, ArtBook::photo_cafe_front},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index, const Sprite* picture)
@@ -125,6 +130,12 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::water_pipe:
             bag.File_Obj.push_back(&build_water_pipe_file(file, *item, *photograph));
+            break;
+        case Puzzle::skylight:
+            bag.File_Obj.push_back(&build_skylight_file(file, *item, *photograph));
+            break;
+        case Puzzle::cafe_building:
+            bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());

@@ -34,10 +34,11 @@ void build_map_scene(World& world, const SceneContext& context)
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
 
-    // Last, so that it lies over everything until the save is in.
-    AccountPanel accounts = build_account_panel(world, context);
     auto& save = story.add_component<AccountData>();
     save.BagInventory = folder.bag;
+    build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
+    // Last, so that it lies over everything until the save is in.
+    AccountPanel accounts = build_account_panel(world, context);
     accounts.account->AccountData = &save;
 
     auto& gate = story.add_component<TandroGate>();

@@ -31,18 +31,13 @@ namespace pingxi {
 
 namespace {
 
-// The main area's missions at the places they are about: the station where
-// the player starts, the old street east of it, and a cafe at its far end.
-struct LandmarkPlace {
-    const char* mission;
-    const char* name;
-    GeoPosition where;
-    const char* storename; // a shop the "Shop" table opens and closes, or empty
-};
+// The main area's missions at Jingtong, one stop up the line from Pingxi,
+// where the player starts: the station, the old street east of it, and a
+// cafe at its far end.
 constexpr LandmarkPlace main_area[] = {
-    {"MissionTutorial1", "平溪車站", {25.02535, 121.73836}, ""},
-    {"MissionTutorial2", "平溪老街", {25.02565, 121.73925}, ""},
-    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02610, 121.73990}, "ZDAY 咖啡"},
+    {"MissionTutorial1", "菁桐車站", main_area_start, ""},
+    {"MissionTutorial2", "菁桐老街", {25.02425, 121.72415}, ""},
+    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02455, 121.72475}, "ZDAY 咖啡"},
 };
 
 // The landmarks' group: their running flag is "InMission1".
@@ -79,11 +74,13 @@ SceneObject& add_player(World& world, SceneObject& home)
     return player;
 }
 
-// A landmark as the main-area controller and the landmark expect it: the
+} // namespace
+
+// A landmark as the area controllers and the landmark expect it: the
 // marker with its collider, picture, glow and billboard; the tag panel
 // (tagged "MapTag") above it; and the start button, two levels below the
 // marker, tagged with its mission.
-SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const SceneContext& context)
+SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const char* group, const SceneContext& context)
 {
     const ArtBook& art = *context.art;
     SceneObject& marker = world.create(std::string("Landmark ") + place.mission, &home);
@@ -112,7 +109,7 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
     panel.set_active(false);
 
     auto& landmark = marker.add_component<Landmark>();
-    landmark.ID = main_area_group;
+    landmark.ID = group;
     landmark.MissionName = place.mission;
     landmark.Storename = place.storename;
     landmark.MissionTag = {art.find(ArtBook::marker_waiting), art.find(ArtBook::marker_done)};
@@ -177,8 +174,6 @@ void add_pointer(World& world, SceneObject& canvas, const MapView& view)
     label.object().set_active(false);
 }
 
-} // namespace
-
 MapView build_map_view(World& world, const SceneContext& context)
 {
     MapView view;
@@ -187,13 +182,18 @@ MapView build_map_view(World& world, const SceneContext& context)
     context.map->build(world, &map);
     add_map_camera(world, *view.home, view);
     view.player = &add_player(world, *view.home);
+    const Vec3 start = context.projection->to_map(main_area_start);
+    view.player->transform().set_position(start);
+    // The oblique view stands back from where the player starts.
+    view.camera->object().transform().set_position(view.camera->object().transform().position() + start);
     view.repos->PlayerTarget = &view.player->transform();
     // Straight under the map view: a marker's parent has no parent, so a tap
     // on the marker itself is never taken for a start button.
     for (const LandmarkPlace& place : main_area)
-        view.landmarks.push_back(&add_landmark(world, *view.home, place, context));
+        view.landmarks.push_back(&add_landmark(world, *view.home, place, main_area_group, context));
 
     SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
+    view.labels = &labels;
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
     add_pointer(world, labels, view);
