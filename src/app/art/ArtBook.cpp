@@ -5,6 +5,7 @@
 #include "app/art/photographs.h"
 #include "app/art/scenery.h"
 #include "app/art/stages.h"
+#include "app/art/story_end_art.h"
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
@@ -52,6 +53,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
     };
     for (const auto& [name, draw] : pieces)
         pictures_.emplace(std::string(name), draw().to_sprite(std::string(name)));
+    for (const story_end_art::Piece& piece : story_end_art::all())
+        pictures_.emplace(std::string(piece.name), piece.draw().to_sprite(std::string(piece.name)));
     for (const stages::Stage& stage : stages::all())
         pictures_.emplace(std::string(stage.name), stage.draw(stages::Look::changed).to_sprite(std::string(stage.name)));
 }

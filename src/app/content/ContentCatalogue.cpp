@@ -23,6 +23,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
         {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
         {story, 10, 3, 5, "MissionTutorial2 steps 8 to 10 (title)"},
+        {story, 11, 1, 9, "MissionRAvaCafe steps 1 to 9 (chat)"},
         {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)"},
         {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)"},
     };
@@ -45,6 +46,10 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
         {"Item02_RAvaCafe_Sign", "the cafe mission; the bag keeps it as its second item"},
         {"Item01_FindDifferent", "the first Pingxi mission; Item01_FindDifferent is its puzzle"},
         {"Item02_WaterPipe", "the second Pingxi mission; Item02_WaterPipe is its puzzle"},
+        {"Item05_PingXiStation", "the fifth Pingxi mission; Item05_PingXiStation is its puzzle"},
+        {"Item06_MingTong", "the sixth Pingxi mission; Item06_MingTong is its puzzle"},
+        {"Item07_MeiYun", "the seventh Pingxi mission; Item07_MeiYun is its puzzle"},
+        {"Item08_MailBox", "the eighth Pingxi mission; Item08_MailBox is its puzzle"},
     };
     return uses;
 }
@@ -55,6 +60,11 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
         {"Polaroid_Tutorial", "Tutorial1 earns it"},
         {"Polaroid_01_PingXi", "Item01_FindDifferent earns it"},
         {"Polaroid_02_PingXi", "Item02_WaterPipe earns it"},
+        {"Polaroid_05_PingXi", "Item05_PingXiStation earns it"},
+        {"Polaroid_06_PingXi", "Item06_MingTong earns it"},
+        {"Polaroid_07_PingXi", "Item07_MeiYun earns it"},
+        {"Polaroid_08_PingXi", "Item08_MailBox earns it"},
+        {"Polaroid_RAvaCafe", "RAvaCafe_Sign earns it"},
     };
     return uses;
 }

@@ -4,6 +4,8 @@
 // away. Each tutorial's search is offered while its mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
+#include "app/scenes/aim_button.h"
+#include "app/scenes/cafe_sign.h"
 #include "app/scenes/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -95,21 +97,8 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
         search.checks.push_back(&check.object());
         add_target(world, *search.targets, clue, check.object());
 
-        const std::string aim = std::string("對準") + clue.caption;
-        const std::string away = std::string("移開") + clue.caption;
-        Button& button = ui::button(world, std::string("Aim ") + clue.target, *search.controls,
-            {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
-        Text& caption = *button.object().find_child("Caption")->get_component<Text>();
-        const std::string target = clue.target;
-        button.on_click([&tracker, &caption, target, aim, away] {
-            if (tracker.in_view(target)) {
-                tracker.take_out_of_view(target);
-                caption.set_text(aim);
-            } else {
-                tracker.put_in_view(target);
-                caption.set_text(away);
-            }
-        });
+        aim_button(world, *search.controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}},
+            tracker, clue.target, clue.caption);
     }
     search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
         std::string("0%"), 130.0f, ui::palette::lantern_soft);
@@ -162,6 +151,7 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.second_search->TestObj = second.checks.front();
     view.second_search->_AR = &root;
     view.second_search->Item01_USB = scene_item(world, context, "Item01_USB");
+    add_cafe_sign(world, context, root, canvas, tracker, *view.leave);
     root.set_active(false);
     return view;
 }

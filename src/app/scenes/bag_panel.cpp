@@ -4,6 +4,7 @@
 // element 3 on.
 #include "app/content/CollectionContent.h"
 #include "app/scenes/map_scene_parts.h"
+#include "app/scenes/typed_answer_files.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/BagInventory.h"
 #include "collection/Item.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 170.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe };
+enum class Puzzle { none, usb, find_difference, water_pipe, station, guest_house, studio };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -33,6 +34,9 @@ constexpr Entry entries[] = {
     {"Item02_RAvaCafe_Sign", Puzzle::none, nullptr}, // its puzzle is on the cafe's sign itself
     {"Item01_FindDifferent", Puzzle::find_difference, "Polaroid_01_PingXi"},
     {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi"},
+    {"Item05_PingXiStation", Puzzle::station, "Polaroid_05_PingXi"},
+    {"Item06_MingTong", Puzzle::guest_house, "Polaroid_06_PingXi"},
+    {"Item07_MeiYun", Puzzle::studio, "Polaroid_07_PingXi"},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
@@ -117,6 +121,15 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::water_pipe:
             bag.File_Obj.push_back(&build_water_pipe_file(file, *item, *photograph));
+            break;
+        case Puzzle::station:
+            bag.File_Obj.push_back(&build_station_file(file, *item, *photograph));
+            break;
+        case Puzzle::guest_house:
+            bag.File_Obj.push_back(&build_guest_house_file(file, *item, *photograph));
+            break;
+        case Puzzle::studio:
+            bag.File_Obj.push_back(&build_studio_file(file, *item, *photograph));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());
