@@ -83,7 +83,7 @@ TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
     EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
-TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
+TEST_F(TandroTest, TheCafeButtonWithinReachStartsTheCafeChatInTheSameFrame)
 {
     keys(2, 2);
     area.begin();
@@ -93,8 +93,9 @@ TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
     h.tap(area.pixel_of(button));
     EXPECT_EQ(h.key("InMission1"), 1);
     EXPECT_EQ(h.key("MissionRAvaCafe"), 1);
+    EXPECT_TRUE(area.controller.is_sequence_running("MissionRAvaCafe"));
     EXPECT_FALSE(button.get_component<Collider>()->enabled());
-    EXPECT_TRUE(h.log().contains("MissionRAvaCafe"));
+    EXPECT_EQ(area.last_chat_row(), "N>11-1");
 }
 
 TEST_F(TandroTest, TapFromTwelveUnitsOrMoreGetsTheTooFarLine)

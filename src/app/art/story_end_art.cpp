@@ -130,6 +130,8 @@ void letter_strokes(Drawing& d, char letter, Point min, float size, float thickn
     }
 }
 
+// The board's four slots hold the letters, which stand before it; the lit
+// board glows round them.
 Drawing cafe_sign(bool lit)
 {
     constexpr int sign_width = 480;
@@ -140,9 +142,11 @@ Drawing cafe_sign(bool lit)
         glow(d, {sign_width * 0.5f, sign_height * 0.5f}, sign_height * 0.9f, Color{1.0f, 0.80f, 0.40f, 0.5f});
     d.rounded_rect({10, 20}, {sign_width - 10.0f, sign_height - 20.0f}, 18.0f, palette::wood);
     d.rounded_rect({22, 32}, {sign_width - 22.0f, sign_height - 32.0f}, 12.0f, board);
-    const char letters[] = {'Z', 'D', 'A', 'Y'};
-    for (int i = 0; i < 4; ++i)
-        letter_strokes(d, letters[i], {40.0f + 102.0f * static_cast<float>(i), 48.0f}, 104.0f, 12.0f, lit ? sign_ink : palette::paper);
+    const Color slot = lit ? Color{1.0f, 0.95f, 0.80f, 1.0f} : Color{0.45f, 0.36f, 0.30f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        const float x = 80.0f + 106.7f * static_cast<float>(i);
+        d.ring({x, sign_height * 0.5f}, 44.0f, 4.0f, slot);
+    }
     return d;
 }
 

@@ -33,7 +33,12 @@ namespace {
 
 constexpr const char* target_name = "cafe_sign";
 constexpr Vec3 sign_at{0.0f, 3.0f, 20.0f};
-constexpr float letter_size = 2.8f;
+// The letters' holder scales them to the board, so that a letter's own scale
+// is 1 while it is free and grows to the locked scale.
+constexpr float letter_size = 2.4f / RAvaCafe_Sign::locked_scale;
+// The board's picture is 480 x 200 pixels for 14.4 x 6 units; the letters'
+// slots are 93 pixels apart from 80 pixels in.
+constexpr Vec3 board_size{14.4f, 6.0f, 1.0f};
 
 struct Letter {
     std::string_view picture;
@@ -49,13 +54,12 @@ constexpr Letter letters[] = {
     {story_end_art::sign_letter_y, 4.8f, {0.0f, 90.0f, 90.0f}, world_right, -60.0f},
 };
 
-SceneObject& add_letter(World& world, SceneObject& target, const Letter& letter, const ArtBook& art)
+SceneObject& add_letter(World& world, SceneObject& holder, const Letter& letter, const ArtBook& art)
 {
-    SceneObject& object = world.create(std::string("Letter ") + std::string(letter.picture).substr(12), &target);
-    object.transform().local_position = {letter.x, -1.0f, -1.0f};
+    SceneObject& object = world.create(std::string("Letter ") + std::string(letter.picture).substr(12), &holder);
+    object.transform().local_position = {letter.x / letter_size, 0.0f, -1.0f};
     const Quat place = rotation_from_euler(letter.place);
     object.transform().local_rotation = glm::normalize(glm::angleAxis(glm::radians(letter.degrees), letter.axis) * place);
-    object.transform().local_scale = Vec3{letter_size / RAvaCafe_Sign::locked_scale};
     // A cube round the plate, so that a letter turned edge-on is still picked.
     object.add_component<Collider>().size = Vec3{1.0f};
     SceneObject& face = world.create("Face", &object);
@@ -77,9 +81,9 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
     check.object().set_active(false);
     aim_button(world, controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, 40.0f}, .size = {700.0f, 110.0f}}, tracker, target_name,
         "咖啡店招牌");
-    Text& ring = ui::plate(world, "DetectRing", controls, Place::top(260.0f, {900.0f, 130.0f}), std::string("掃描招牌中……\n掃完後點字母、拖曳轉正，放開就會歸位"), 34.0f,
+    Text& ring = ui::plate(world, "DetectRing", controls, Place::top(360.0f, {900.0f, 130.0f}), std::string("掃描招牌中……\n掃完後點字母、拖曳轉正，放開就會歸位"), 34.0f,
         ui::palette::lantern_soft);
-    Text& count = ui::plate(world, "RAvaCafe count", controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}), std::string(), 130.0f,
+    Text& count = ui::label(world, "RAvaCafe count", controls, Place::centre({0.0f, -300.0f}, {420.0f, 200.0f}), std::string(), 130.0f,
         ui::palette::lantern_soft);
 
     SceneObject& target = world.create(std::string("Target ") + target_name, &root);
@@ -87,11 +91,11 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
     target.add_component<ImageTarget>(target_name);
     target.add_component<ARCameraTracked>().Check = &check.object();
     SceneObject& board = world.create("Board", &target);
-    board.transform().local_scale = {14.4f, 6.0f, 1.0f};
+    board.transform().local_scale = board_size;
     board.add_component<SpriteRenderer>().sprite = art.find(story_end_art::cafe_sign_board);
     SceneObject& light = world.create("SignLight", &target);
     light.transform().local_position = {0.0f, 0.0f, -0.1f};
-    light.transform().local_scale = {14.4f, 6.0f, 1.0f};
+    light.transform().local_scale = board_size;
     light.add_component<SpriteRenderer>().sprite = art.find(story_end_art::cafe_sign_lit);
     auto& glow = light.add_component<Halo>();
     glow.size = 16.0f;
@@ -103,10 +107,12 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
     sign.LoadText = &count;
     sign.DetectRing = &ring.object();
     sign.TargetObj = &check.object();
-    sign.Z_Obj = &add_letter(world, target, letters[0], art);
-    sign.D_Obj = &add_letter(world, target, letters[1], art);
-    sign.A_Obj = &add_letter(world, target, letters[2], art);
-    sign.Y_Obj = &add_letter(world, target, letters[3], art);
+    SceneObject& holder = world.create("Letters", &target);
+    holder.transform().local_scale = Vec3{letter_size};
+    sign.Z_Obj = &add_letter(world, holder, letters[0], art);
+    sign.D_Obj = &add_letter(world, holder, letters[1], art);
+    sign.A_Obj = &add_letter(world, holder, letters[2], art);
+    sign.Y_Obj = &add_letter(world, holder, letters[3], art);
     sign.ARCamera = tracker.object().get_component<Camera>();
     sign.Item02_RAvaCafe_Sign = scene_item(world, context, "Item02_RAvaCafe_Sign");
     sign.Polaroid_02 = scene_polaroid(world, context, "Polaroid_RAvaCafe");
