@@ -3,6 +3,7 @@
 // keyboard, the typed text goes in, and the puzzle judges the field as it
 // stands after each frame.
 #include "app/scene_fixture.h"
+#include "account/AccountData.h"
 #include "collection/BagInventory.h"
 #include "platform/pref_store.h"
 #include "platform/tween_facility.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "puzzles/Item08_MailBox.h"
 #include "state/ProgressKeys.h"
 
 #include <string>
@@ -144,6 +146,68 @@ TEST_F(TypedAnswers, ASolvedStudioOpensSolvedWithoutTheSkylight)
     h.run_for(1.0f);
     EXPECT_TRUE(solved_view(file));
     EXPECT_NEAR(file_child(file, "SkyLight")->transform().local_euler_angles().x, 0.0f, 0.01f);
+}
+
+TEST_F(TypedAnswers, TheMailboxTakesItsAnswersInTurnAndUploadsWithThePhotographGot)
+{
+    SceneObject& file = open_file("Item08_MailBox");
+    SceneObject& second = *file.find_child("SecondQuestion");
+    // The sentence typed first, where the coordinates belong.
+    type_into(file, "KeyAnswer", "Would You Like To Travel Together With Me");
+    EXPECT_TRUE(file.find_child("Board")->active_self());
+    EXPECT_EQ(h.key(ProgressKeys::MissionPingXi(8)), 0);
+    erase(file, "KeyAnswer", 50);
+    type_into(file, "KeyAnswer", "53.426842");
+    EXPECT_FALSE(file.find_child("Board")->active_self());
+    EXPECT_TRUE(second.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::MissionPingXi(8)), 2);
+    EXPECT_EQ(h.key(ProgressKeys::ItemComplete("Item08_MailBox")), 1);
+    EXPECT_EQ(h.key("Polaroid_08_PingXi"), 0) << "no photograph for the first answer";
+
+    // A player logged in, whose save is in.
+    h.prefs().set_text("LoginAccount", "nor");
+    all<AccountData>().front()->loading = false;
+    h.tables().requests.clear();
+    type_into(file, "KeyAnswer2", "Would You Like To Travel Together With Me");
+    EXPECT_EQ(file_child(file, "KeyAnswer2")->get_component<InputField>()->text, "would you like to travel together with me");
+    EXPECT_TRUE(solved_view(file));
+    EXPECT_FALSE(second.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::ItemComplete("Item08_MailBox")), 2);
+    ASSERT_FALSE(h.tables().requests.empty());
+    EXPECT_EQ(h.tables().requests.back().kind, QueryKind::update_objects);
+    const std::string& record = h.tables().requests.back().record;
+    EXPECT_NE(record.find("\"PXP08\":1"), std::string::npos) << "the upload carries the photograph: " << record;
+}
+
+TEST_F(TypedAnswers, TheMailboxLowerCasesOnlyAsciiLettersAndLeavesOtherTextWhole)
+{
+    EXPECT_EQ(Item08_MailBox::ascii_lower("Would YOU"), "would you");
+    EXPECT_EQ(Item08_MailBox::ascii_lower("\xC3\x89t\xC3\xA9 \xE5\xB9\xB3\xE6\xBA\xAA Z"), "\xC3\x89t\xC3\xA9 \xE5\xB9\xB3\xE6\xBA\xAA z");
+    EXPECT_EQ(Item08_MailBox::ascii_lower(std::string("\xFF\x80@[`{", 6)), std::string("\xFF\x80@[`{", 6));
+}
+
+TEST_F(TypedAnswers, TheMailboxReopensOnTheViewItsAnswersReached)
+{
+    struct Case {
+        int complete;
+        int photograph;
+        const char* shown;
+        int complete_after;
+    };
+    // A restore writes 1 for a done mission; with its photograph got, the second answer was given.
+    const Case cases[] = {{0, 0, "Board", 0}, {1, 0, "SecondQuestion", 1}, {2, 1, "Solved", 2}, {1, 1, "Solved", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.complete * 10 + c.photograph);
+        h.prefs().set_int(ProgressKeys::ItemComplete("Item08_MailBox"), c.complete);
+        h.prefs().set_int("Polaroid_08_PingXi", c.photograph);
+        scenes.load("Map");
+        h.frame();
+        bag = all<BagInventory>().front();
+        SceneObject& file = open_file("Item08_MailBox");
+        for (const char* view : {"Board", "SecondQuestion", "Solved"})
+            EXPECT_EQ(file.find_child(view)->active_self(), std::string(view) == c.shown) << view;
+        EXPECT_EQ(h.key(ProgressKeys::ItemComplete("Item08_MailBox")), c.complete_after);
+    }
 }
 
 } // namespace

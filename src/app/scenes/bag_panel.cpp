@@ -21,9 +21,9 @@ namespace pingxi {
 namespace {
 
 constexpr float header_height = 250.0f;
-constexpr float entry_height = 170.0f;
+constexpr float entry_height = 160.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe, station, guest_house, studio };
+enum class Puzzle { none, usb, find_difference, water_pipe, station, guest_house, studio, mailbox };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -37,6 +37,7 @@ constexpr Entry entries[] = {
     {"Item05_PingXiStation", Puzzle::station, "Polaroid_05_PingXi"},
     {"Item06_MingTong", Puzzle::guest_house, "Polaroid_06_PingXi"},
     {"Item07_MeiYun", Puzzle::studio, "Polaroid_07_PingXi"},
+    {"Item08_MailBox", Puzzle::mailbox, "Polaroid_08_PingXi"},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
@@ -130,6 +131,9 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::studio:
             bag.File_Obj.push_back(&build_studio_file(file, *item, *photograph));
+            break;
+        case Puzzle::mailbox:
+            bag.File_Obj.push_back(&build_mailbox_file(file, *item, *photograph));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());

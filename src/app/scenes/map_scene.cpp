@@ -3,6 +3,7 @@
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
 #include "app/scenes/map_scene_parts.h"
+#include "account/AccountData.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/NorSwitch.h"
 #include "map/CameraHandle.h"
@@ -10,6 +11,7 @@
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
+#include "puzzles/Item08_MailBox.h"
 #include "state/LoadGoogle.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
@@ -40,6 +42,14 @@ void build_map_scene(World& world, const SceneContext& context)
     face.chat->LoadGoogle = &loader;
     face.guide->Tandro = &tandro;
     face.guide->LoadGoogle = &loader;
+
+    // The cloud save, which the mailbox uploads when its last answer is in.
+    auto& save = story.add_component<AccountData>();
+    save.BagInventory = folder.bag;
+    std::vector<Item08_MailBox*> mailboxes;
+    folder.root->get_components_in_children(mailboxes, true);
+    for (Item08_MailBox* mailbox : mailboxes)
+        mailbox->AccountData = &save;
 
     tandro.LoadGoogle = &loader;
     tandro.TitleChat_Obj = face.title_box;
