@@ -2,6 +2,7 @@
 
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
+#include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
 #include "account/AccountData.h"
 #include "dialogue/ChatMessenger.h"
@@ -28,6 +29,7 @@ void build_map_scene(World& world, const SceneContext& context)
     loader.Tandro = &tandro;
 
     MapView view = build_map_view(world, context);
+    add_bike_stations(world, context, view);
     MainInterface face = build_main_interface(world, context);
     ArView investigation = build_ar_view(world, context);
     BagPanel folder = build_bag_panel(world, context);

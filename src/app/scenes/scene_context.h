@@ -3,6 +3,7 @@
 namespace pingxi {
 
 class ArtBook;
+struct BikeShare;
 class CollectionContent;
 class MapProjection;
 class SceneLoader;
@@ -16,6 +17,7 @@ struct SceneContext {
     CollectionContent* collection = nullptr;
     const MapData* map = nullptr;
     const MapProjection* projection = nullptr;
+    const BikeShare* bikes = nullptr;
 };
 
 } // namespace pingxi

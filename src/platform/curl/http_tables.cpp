@@ -1,5 +1,6 @@
 #include "platform/curl/http_tables.h"
 
+#include "platform/curl/loopback.h"
 #include "platform/log.h"
 
 #include <curl/curl.h>
@@ -72,13 +73,6 @@ struct HeaderList {
     ~HeaderList() { curl_slist_free_all(list); }
 };
 
-bool is_loopback(std::string_view host)
-{
-    const bool ipv4_loopback = host.starts_with("127.")
-        && host.find_first_not_of("0123456789.") == std::string_view::npos;
-    return host == "localhost" || host == "[::1]" || ipv4_loopback;
-}
-
 } // namespace
 
 struct HttpTables::Reply {
@@ -105,7 +99,7 @@ std::string HttpTables::address_error(std::string_view address)
         return {};
     if (scheme_text != "http")
         return "the table service is reached over https (or http on this machine), not " + scheme_text;
-    if (!is_loopback(host_text))
+    if (!is_loopback_host(host_text))
         return "plain http is only for a service on this machine; use https for " + host_text;
     return {};
 }
