@@ -35,7 +35,7 @@ constexpr const char* target_name = "cafe_sign";
 constexpr Vec3 sign_at{0.0f, 3.0f, 20.0f};
 // The letters' holder scales them to the board, so that a letter's own scale
 // is 1 while it is free and grows to the locked scale.
-constexpr float letter_size = 2.4f / RAvaCafe_Sign::locked_scale;
+constexpr float letter_size = 2.2f / RAvaCafe_Sign::locked_scale;
 // The board's picture is 480 x 200 pixels for 14.4 x 6 units; the letters'
 // slots are 93 pixels apart from 80 pixels in.
 constexpr Vec3 board_size{14.4f, 6.0f, 1.0f};
@@ -57,7 +57,7 @@ constexpr Letter letters[] = {
 SceneObject& add_letter(World& world, SceneObject& holder, const Letter& letter, const ArtBook& art)
 {
     SceneObject& object = world.create(std::string("Letter ") + std::string(letter.picture).substr(12), &holder);
-    object.transform().local_position = {letter.x / letter_size, 0.0f, -1.0f};
+    object.transform().local_position = {letter.x / letter_size, 0.0f, -0.25f};
     const Quat place = rotation_from_euler(letter.place);
     object.transform().local_rotation = glm::normalize(glm::angleAxis(glm::radians(letter.degrees), letter.axis) * place);
     // A cube round the plate, so that a letter turned edge-on is still picked.
