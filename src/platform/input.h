@@ -22,6 +22,9 @@ public:
     void pointer_pressed(Vec2 position);
     void pointer_released(Vec2 position);
     void text_typed(const std::string& utf8) { raw_text_ += utf8; }
+    // What an input method holds before it commits it (Chinese being
+    // composed); empty when nothing is. It types nothing by itself.
+    void text_composing(const std::string& utf8) { composition_ = utf8; }
 
     // Frame step 2.
     void begin_frame();
@@ -36,6 +39,7 @@ public:
     Vec2 movement_pixels() const { return claimed_ ? Vec2{0.0f} : pointer_.movement; }
     // The text typed since the last frame.
     const std::string& typed_text() const { return text_; }
+    const std::string& composition() const { return composition_; }
 
     static constexpr float pixels_per_axis_unit = 10.0f;
 
@@ -60,6 +64,7 @@ private:
     int raw_presses_ = 0;
     int raw_releases_ = 0;
     std::string raw_text_;
+    std::string composition_;
 
     Pointer pointer_;
     bool claimed_ = false;

@@ -52,14 +52,16 @@ void InputField::type(std::string_view typed)
 
 void InputField::show()
 {
+    // What an input method is still composing shows after the text, not in it.
+    const std::string composing = focused_ ? world().input().composition() : std::string();
     if (text_component) {
         if (content_type == ContentType::password)
             text_component->set_text(std::string(utf8::length(text), '*'));
         else
-            text_component->set_text(text);
+            text_component->set_text(text + composing);
     }
     if (placeholder)
-        placeholder->set_enabled(text.empty());
+        placeholder->set_enabled(text.empty() && composing.empty());
 }
 
 } // namespace pingxi
