@@ -84,52 +84,49 @@ std::optional<std::int64_t> taipei_time(const Json& object, const char* key)
     return static_cast<std::int64_t>(timegm(&when)) - 8 * 3600;
 }
 
-std::optional<std::vector<BikeStation>> read_rent_data(const Json& body)
+// An array of station objects, each read into its station by `read_entry`;
+// an entry of another kind keeps its place, unread.
+template <class ReadEntry>
+std::optional<std::vector<BikeStation>> read_array(const Json& body, ReadEntry read_entry)
 {
     if (!body.is_array())
         return std::nullopt;
     std::vector<BikeStation> stations;
     for (const Json& entry : body) {
         BikeStation station;
-        if (entry.is_object()) {
-            station.name = text(entry, "name");
-            // A count that cannot be read counts 0.
-            const int docks = count(entry, "SumSpace").value_or(0);
-            const int parking = count(entry, "ParkingSpaces").value_or(0);
-            station.bikes = docks - parking;
-            station.free_docks = parking;
-        }
+        if (entry.is_object())
+            read_entry(entry, station);
         stations.push_back(std::move(station));
     }
     return stations;
 }
 
-std::optional<std::vector<BikeStation>> read_youbike2(const Json& body)
+void read_rent_data(const Json& entry, BikeStation& station)
+{
+    station.name = text(entry, "name");
+    // A count that cannot be read counts 0.
+    const int docks = count(entry, "SumSpace").value_or(0);
+    const int parking = count(entry, "ParkingSpaces").value_or(0);
+    station.bikes = docks - parking;
+    station.free_docks = parking;
+}
+
+void read_youbike2(const Json& entry, BikeStation& station)
 {
     static constexpr std::string_view prefix = "YouBike2.0_";
-    if (!body.is_array())
-        return std::nullopt;
-    std::vector<BikeStation> stations;
-    for (const Json& entry : body) {
-        BikeStation station;
-        if (entry.is_object()) {
-            const std::optional<int> bikes = count(entry, "available_rent_bikes");
-            const std::optional<int> free = count(entry, "available_return_bikes");
-            station.name = text(entry, "sna");
-            if (station.name && station.name->starts_with(prefix))
-                station.name->erase(0, prefix.size());
-            if (!bikes || !free)
-                station.name.reset(); // an entry without its counts is not read
-            station.bikes = bikes.value_or(0);
-            station.free_docks = free.value_or(0);
-            station.in_service = flag(entry, "act").value_or(true);
-            station.reported_at = taipei_time(entry, "srcUpdateTime");
-            if (!station.reported_at)
-                station.reported_at = taipei_time(entry, "updateTime");
-        }
-        stations.push_back(std::move(station));
-    }
-    return stations;
+    const std::optional<int> bikes = count(entry, "available_rent_bikes");
+    const std::optional<int> free = count(entry, "available_return_bikes");
+    station.name = text(entry, "sna");
+    if (station.name && station.name->starts_with(prefix))
+        station.name->erase(0, prefix.size());
+    if (!bikes || !free)
+        station.name.reset(); // an entry without its counts is not read
+    station.bikes = bikes.value_or(0);
+    station.free_docks = free.value_or(0);
+    station.in_service = flag(entry, "act").value_or(true);
+    station.reported_at = taipei_time(entry, "srcUpdateTime");
+    if (!station.reported_at)
+        station.reported_at = taipei_time(entry, "updateTime");
 }
 
 const Json* gbfs_stations(const Json& file)
@@ -212,8 +209,8 @@ std::optional<std::vector<BikeStation>> BikeFeed::read(Kind kind, const std::vec
             return std::nullopt;
     }
     switch (kind) {
-    case Kind::rent_data: return read_rent_data(parsed[0]);
-    case Kind::youbike2: return read_youbike2(parsed[0]);
+    case Kind::rent_data: return read_array(parsed[0], read_rent_data);
+    case Kind::youbike2: return read_array(parsed[0], read_youbike2);
     case Kind::gbfs: return read_gbfs(parsed[0], parsed[1]);
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "puzzles/PuzzleFrame.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace pingxi {
@@ -16,7 +17,7 @@ struct Polaroid;
 // per field, each spelt exactly as on its sign (capitals included).
 class Item06_MingTong : public PuzzleFrame {
 public:
-    static constexpr std::array<const char*, 5> answers = {"Mei", "Yun", "Cloth", "Skill", "Studio"};
+    static constexpr std::array<std::string_view, 5> answers = {"Mei", "Yun", "Cloth", "Skill", "Studio"};
 
     pingxi::Item* Item = nullptr;
     Polaroid* GetPolaroid = nullptr;
@@ -27,9 +28,6 @@ public:
 protected:
     void start() override;
     void update() override;
-
-private:
-    bool all_right() const;
 };
 
 } // namespace pingxi

@@ -40,7 +40,7 @@ void Item07_MeiYun::update()
 {
     for (std::size_t k = 0; k < KeyAnswer.size(); ++k)
         Answer[4 + k]->set_text(shown_or_mark(*KeyAnswer[k]));
-    solve_if(all_right(), *Item, Complete_Obj, GetPolaroid, ProgressKeys::MissionPingXi(7));
+    solve_if(fields_hold(KeyAnswer, answers), *Item, Complete_Obj, GetPolaroid, ProgressKeys::MissionPingXi(7));
     for (std::size_t k = 0; k < KeyAnswer.size(); ++k)
         Answer[k]->set_text(std::string(letter_of(KeyAnswer[k]->text)));
 }
@@ -50,14 +50,6 @@ ScriptedSequence Item07_MeiYun::SkyLightOpen()
     /* 1 */ world().tweens().rotate_to(*SkyLight, {90.0f, 0.0f, 0.0f}, skylight_open_seconds, {.space = TweenSpace::local},
         TweenFacility::x);
     co_await seconds(1.0f);
-}
-
-bool Item07_MeiYun::all_right() const
-{
-    for (std::size_t k = 0; k < answers.size(); ++k)
-        if (KeyAnswer[k]->text != answers[k])
-            return false;
-    return true;
 }
 
 } // namespace pingxi

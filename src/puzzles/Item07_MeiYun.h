@@ -39,9 +39,6 @@ public:
 protected:
     void start() override;
     void update() override;
-
-private:
-    bool all_right() const;
 };
 
 } // namespace pingxi

@@ -29,18 +29,8 @@ protected:
         scenes.load("Map");
         answer_tables();
         h.frame();
-        bag = all<BagInventory>().front();
     }
 
-    SceneObject& open_file(const std::string& item)
-    {
-        h.prefs().set_int(ProgressKeys::ItemGot(item), 1);
-        bag->object().set_active(true);
-        h.frame();
-        find("Entry " + item)->get_component<Button>()->click();
-        h.frame();
-        return *find("File " + item);
-    }
 
     // Taps the field and types; the field takes the text in the next frame,
     // after the puzzle above it has looked, which sees it in the frame after.
@@ -67,12 +57,11 @@ protected:
     bool solved_view(SceneObject& file) { return file.find_child("Solved")->active_self(); }
     std::string shown(SceneObject& file, const std::string& widget) { return file_child(file, widget)->get_component<Text>()->shown(); }
 
-    BagInventory* bag = nullptr;
 };
 
 TEST_F(TypedAnswers, TheStationTakesTheNameTypedExactlyAndNotWithATrailingSpace)
 {
-    SceneObject& file = open_file("Item05_PingXiStation");
+    SceneObject& file = open_bag_file("Item05_PingXiStation");
     type_into(file, "KeyAnswer", "明通雅舍 ");
     EXPECT_FALSE(solved_view(file));
     EXPECT_EQ(h.key(ProgressKeys::MissionPingXi(5)), 0);
@@ -85,7 +74,7 @@ TEST_F(TypedAnswers, TheStationTakesTheNameTypedExactlyAndNotWithATrailingSpace)
 
 TEST_F(TypedAnswers, TheGuestHouseWantsEveryWordSpeltAsOnTheStamp)
 {
-    SceneObject& file = open_file("Item06_MingTong");
+    SceneObject& file = open_bag_file("Item06_MingTong");
     const std::vector<std::string> words = {"Mei", "Yun", "Cloth", "Skill", "Studio"};
     type_into(file, "KeyAnswer1", "mei");
     for (std::size_t k = 1; k < words.size(); ++k)
@@ -103,7 +92,7 @@ TEST_F(TypedAnswers, TheGuestHouseStaysUnsolvedWhileAnyOneFieldDiffers)
     const std::vector<std::string> words = {"Mei", "Yun", "Cloth", "Skill", "Studio"};
     for (std::size_t wrong = 0; wrong < words.size(); ++wrong) {
         SCOPED_TRACE(wrong);
-        SceneObject& file = open_file("Item06_MingTong");
+        SceneObject& file = open_bag_file("Item06_MingTong");
         for (std::size_t k = 0; k < words.size(); ++k)
             type_into(file, "KeyAnswer" + std::to_string(k + 1), k == wrong ? words[k] + "s" : words[k]);
         EXPECT_FALSE(solved_view(file));
@@ -117,7 +106,7 @@ TEST_F(TypedAnswers, TheGuestHouseStaysUnsolvedWhileAnyOneFieldDiffers)
 
 TEST_F(TypedAnswers, TheStudioShowsEachDigitAsItsLetterAndOpensItsSkylight)
 {
-    SceneObject& file = open_file("Item07_MeiYun");
+    SceneObject& file = open_bag_file("Item07_MeiYun");
     h.run_for(3.25f);
     EXPECT_NEAR(file_child(file, "SkyLight")->transform().local_euler_angles().x, 90.0f, 0.01f) << "the skylight opened";
     EXPECT_EQ(shown(file, "Letter1"), "_") << "an empty field shows the mark";
@@ -142,7 +131,7 @@ TEST_F(TypedAnswers, TheStudioShowsEachDigitAsItsLetterAndOpensItsSkylight)
 TEST_F(TypedAnswers, ASolvedStudioOpensSolvedWithoutTheSkylight)
 {
     h.prefs().set_int(ProgressKeys::ItemComplete("Item07_MeiYun"), 1);
-    SceneObject& file = open_file("Item07_MeiYun");
+    SceneObject& file = open_bag_file("Item07_MeiYun");
     h.run_for(1.0f);
     EXPECT_TRUE(solved_view(file));
     EXPECT_NEAR(file_child(file, "SkyLight")->transform().local_euler_angles().x, 0.0f, 0.01f);
@@ -150,7 +139,7 @@ TEST_F(TypedAnswers, ASolvedStudioOpensSolvedWithoutTheSkylight)
 
 TEST_F(TypedAnswers, TheMailboxTakesItsAnswersInTurnAndUploadsWithThePhotographGot)
 {
-    SceneObject& file = open_file("Item08_MailBox");
+    SceneObject& file = open_bag_file("Item08_MailBox");
     SceneObject& second = *file.find_child("SecondQuestion");
     // The sentence typed first, where the coordinates belong.
     type_into(file, "KeyAnswer", "Would You Like To Travel Together With Me");
@@ -202,8 +191,7 @@ TEST_F(TypedAnswers, TheMailboxReopensOnTheViewItsAnswersReached)
         h.prefs().set_int("Polaroid_08_PingXi", c.photograph);
         scenes.load("Map");
         h.frame();
-        bag = all<BagInventory>().front();
-        SceneObject& file = open_file("Item08_MailBox");
+        SceneObject& file = open_bag_file("Item08_MailBox");
         for (const char* view : {"Board", "SecondQuestion", "Solved"})
             EXPECT_EQ(file.find_child(view)->active_self(), std::string(view) == c.shown) << view;
         EXPECT_EQ(h.key(ProgressKeys::ItemComplete("Item08_MailBox")), c.complete_after);

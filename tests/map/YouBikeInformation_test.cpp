@@ -9,13 +9,13 @@
 #include "support/loopback_server.h"
 #include "support/scene_harness.h"
 #include "support/temp_dir.h"
+#include "support/test_certificate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -246,10 +246,7 @@ TEST(BikeAnswers, AServiceWhoseCertificateCannotBeVerifiedIsAFailure)
     testing::TempDir dir;
     const auto certificate = dir / "bikes.pem";
     const auto key = dir / "bikes.key";
-    const std::string make_certificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                         " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout "
-        + key.string() + " -out " + certificate.string() + " >/dev/null 2>&1";
-    if (std::system(make_certificate.c_str()) != 0)
+    if (!testing::make_test_certificate(certificate, key))
         GTEST_SKIP() << "the openssl command cannot make a test certificate";
     LoopbackServer server(serve(rent_path, rent(20, 5)), std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str()));
     Station station;

@@ -2,6 +2,7 @@
 #include "platform/log.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
+#include "support/test_certificate.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -488,10 +489,7 @@ TEST_F(HttpTablesTest, ServiceCertificatesAreVerified)
     testing::TempDir dir;
     const auto certificate = dir / "service.pem";
     const auto key = dir / "service.key";
-    const std::string make_certificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                         " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout "
-        + key.string() + " -out " + certificate.string() + " >/dev/null 2>&1";
-    if (std::system(make_certificate.c_str()) != 0)
+    if (!testing::make_test_certificate(certificate, key))
         GTEST_SKIP() << "the openssl command cannot make a test certificate";
     LoopbackServer server([](httplib::Server& s) { s.Get("/v1/tables/NorTalk/rows", [](const auto&, auto& res) { send(res, 200, json::array()); }); },
         std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str()));

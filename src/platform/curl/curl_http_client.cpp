@@ -1,5 +1,6 @@
 #include "platform/curl/curl_http_client.h"
 
+#include "platform/curl/body_sink.h"
 #include "platform/curl/loopback.h"
 
 #include <curl/curl.h>
@@ -9,24 +10,6 @@
 namespace pingxi {
 
 namespace {
-
-struct Sink {
-    std::string& body;
-    std::size_t cap;
-    bool over = false;
-};
-
-std::size_t take(char* data, std::size_t size, std::size_t count, void* user)
-{
-    auto& sink = *static_cast<Sink*>(user);
-    const std::size_t bytes = size * count;
-    if (sink.body.size() + bytes > sink.cap) {
-        sink.over = true;
-        return 0; // ends the transfer with a write error
-    }
-    sink.body.append(data, bytes);
-    return bytes;
-}
 
 std::string url_part(CURLU* url, CURLUPart part)
 {
@@ -128,7 +111,7 @@ Download CurlHttpClient::perform(const std::string& url)
         outcome.error = "libcurl cannot be started";
         return outcome;
     }
-    Sink sink{outcome.body, options_.max_body_bytes};
+    BodySink sink{outcome.body, options_.max_body_bytes};
     char detail[CURL_ERROR_SIZE] = "";
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -141,7 +124,7 @@ Download CurlHttpClient::perform(const std::string& url)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.total_timeout.count()));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, take);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, BodySink::take);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
 
