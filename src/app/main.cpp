@@ -6,10 +6,12 @@
 #include "app/content_check.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
+#include "app/scenes/bike_stations.h"
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_assets.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/credentials/open_credentials.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
@@ -98,6 +100,27 @@ std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log, st
     return tables;
 }
 
+// The bike-share service from the settings: its address (the content's
+// fixture when none is set) and feed; false, with `error` set, when unusable.
+bool bike_share(const Settings& settings, BikeShare& bikes, std::string& error)
+{
+    bikes.address = settings.bikes_url.empty() ? "file://" + std::filesystem::absolute(settings.content_dir / "bikes").lexically_normal().string()
+                                               : settings.bikes_url;
+    while (bikes.address.ends_with('/'))
+        bikes.address.pop_back();
+    if (error = CurlHttpClient::address_error(bikes.address); !error.empty()) {
+        error = "--bikes: " + error;
+        return false;
+    }
+    const auto feed = BikeFeed::kind_named(settings.bikes_feed);
+    if (!feed) {
+        error = "--bikes-feed takes rent-data, youbike2 or gbfs, not " + settings.bikes_feed;
+        return false;
+    }
+    bikes.feed = *feed;
+    return true;
+}
+
 // The investigation view's tracker, which is live only while that view is open.
 SimulatedTracker* live_tracker(World& world) { return dynamic_cast<SimulatedTracker*>(ArTracker::find(world)); }
 
@@ -132,11 +155,17 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
         return fail(error);
 
     auto credentials = open_credentials(settings.data_dir, log);
+    BikeShare bikes;
+    if (!bike_share(settings, bikes, error))
+        return fail(error);
+    CurlHttpClient http({});
+    bikes.http = &http;
 
     World world(World::Services{log, prefs, *tables});
+    world.add_between_frames([&http] { http.deliver(); });
     UiPointer::install(world);
     SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get()});
+    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get(), &bikes});
     scenes.load(program.scene);
 
     front_end->on_target_in = [&world](const std::string& target) {

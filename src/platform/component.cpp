@@ -43,6 +43,11 @@ void Component::start_sequence(std::string name, ScriptedSequence sequence)
 
 bool Component::start_sequence(std::string_view name)
 {
+    // A second copy would speak every line twice and race the first for its keys.
+    if (is_sequence_running(name)) {
+        world().log().warning("sequence " + std::string(name) + " on " + object_->name() + " is running already; not started again");
+        return false;
+    }
     for (const auto& [registered, factory] : sequences_)
         if (registered == name) {
             start_sequence(registered, factory());

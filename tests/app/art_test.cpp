@@ -1,6 +1,7 @@
 #include "app/art/ArtBook.h"
 #include "app/art/Drawing.h"
 #include "app/art/stages.h"
+#include "app/art/story_end_art.h"
 #include "art_box_glyphs.h"
 #include "platform/render/rgba_image.h"
 
@@ -147,6 +148,18 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::tag_button_start, 256, 96, false},
         {ArtBook::tag_button_in_mission, 256, 96, false},
         {ArtBook::tag_button_done_or_closed, 256, 96, false},
+        {story_end_art::photo_station_board, 480, 360, true},
+        {story_end_art::photo_guest_house, 480, 360, true},
+        {story_end_art::photo_studio_loom, 480, 360, true},
+        {story_end_art::photo_mailbox, 480, 360, true},
+        {story_end_art::photo_cafe_sign, 480, 360, true},
+        {story_end_art::sign_letter_z, 160, 160, false},
+        {story_end_art::sign_letter_d, 160, 160, false},
+        {story_end_art::sign_letter_a, 160, 160, false},
+        {story_end_art::sign_letter_y, 160, 160, false},
+        {story_end_art::cafe_sign_board, 480, 200, false},
+        {story_end_art::cafe_sign_lit, 480, 200, false},
+        {story_end_art::marker_bike, 128, 160, false},
     };
     EXPECT_EQ(book->names().size(), std::size(cases));
     for (const auto& c : cases) {

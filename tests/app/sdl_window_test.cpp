@@ -104,6 +104,14 @@ TEST_F(SdlWindowTest, TypedTextAndBackspaceGoToTheInputAndClosingEnds)
     backspace.key.keysym.sym = SDLK_BACKSPACE;
     ASSERT_TRUE(deliver({text, backspace}));
     EXPECT_EQ(h.world().input().typed_text(), "平溪\b");
+    // An input method's composition shows until it commits.
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::strcpy(editing.edit.text, "ㄆㄧㄥˊ");
+    ASSERT_TRUE(deliver({editing}));
+    EXPECT_EQ(h.world().input().composition(), "ㄆㄧㄥˊ");
+    ASSERT_TRUE(deliver({text}));
+    EXPECT_EQ(h.world().input().composition(), "");
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(deliver({quit}));

@@ -116,7 +116,7 @@ TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
     EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
-TEST_F(TandroTest, ATagWithNoSequenceWritesNoKeysAndSaysSoInTheLog)
+TEST_F(TandroTest, TheCafeButtonWithinReachStartsTheCafeChatInTheSameFrame)
 {
     keys(2, 2);
     area.begin();
@@ -124,11 +124,11 @@ TEST_F(TandroTest, ATagWithNoSequenceWritesNoKeysAndSaysSoInTheLog)
     put_player_at(area.landmarks[2]->transform().position());
     area.open_panel(2);
     h.tap(area.pixel_of(button));
-    EXPECT_EQ(h.key("InMission1"), 0);
-    EXPECT_EQ(h.key("MissionRAvaCafe"), 0);
-    EXPECT_TRUE(button.get_component<Collider>()->enabled());
-    EXPECT_EQ(area.panel_text(2), "執行任務");
-    EXPECT_TRUE(h.log().contains("MissionRAvaCafe"));
+    EXPECT_EQ(h.key("InMission1"), 1);
+    EXPECT_EQ(h.key("MissionRAvaCafe"), 1);
+    EXPECT_TRUE(area.controller.is_sequence_running("MissionRAvaCafe"));
+    EXPECT_FALSE(button.get_component<Collider>()->enabled());
+    EXPECT_EQ(area.last_chat_row(), "N>11-1");
 }
 
 TEST_F(TandroTest, TapsOnAnotherAreasButtonsAreLeftToItsController)

@@ -7,6 +7,7 @@
 #include "app/art/photographs.h"
 #include "app/art/scenery.h"
 #include "app/art/stages.h"
+#include "app/art/story_end_art.h"
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
@@ -57,6 +58,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
         pictures_.emplace(std::string(name), draw().to_sprite(std::string(name)));
     pictures_.emplace(std::string(photo_lanterns_cafe_name),
         lanterns::cafe_name_photo(hand_).to_sprite(std::string(photo_lanterns_cafe_name)));
+    for (const story_end_art::Piece& piece : story_end_art::all())
+        pictures_.emplace(std::string(piece.name), piece.draw().to_sprite(std::string(piece.name)));
     for (const stages::Stage& stage : stages::all())
         pictures_.emplace(std::string(stage.name), stage.draw(stages::Look::changed).to_sprite(std::string(stage.name)));
 }

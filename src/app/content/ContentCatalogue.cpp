@@ -54,6 +54,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)", Blank::hides_answer},
         {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
         {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},
+        {story, 11, 1, 9, "MissionRAvaCafe steps 1 to 9 (chat)"},
     };
     return spans;
 }
@@ -77,6 +78,10 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
         {"Item03_SkyLight", "the third Pingxi mission; Item03_SkyLightText is its puzzle"},
         {"Item04_CafeBuilding", "the fourth Pingxi mission; Item04_CafeBuilding is its puzzle"},
         {"Item04_CafeMenu", "the fourth Pingxi mission's second item, given after its dialogue"},
+        {"Item05_PingXiStation", "the fifth Pingxi mission; Item05_PingXiStation is its puzzle"},
+        {"Item06_MingTong", "the sixth Pingxi mission; Item06_MingTong is its puzzle"},
+        {"Item07_MeiYun", "the seventh Pingxi mission; Item07_MeiYun is its puzzle"},
+        {"Item08_MailBox", "the eighth Pingxi mission; Item08_MailBox is its puzzle"},
     };
     return uses;
 }
@@ -89,6 +94,11 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
         {"Polaroid_02_PingXi", "Item02_WaterPipe earns it"},
         {"Polaroid_03_PingXi", "Item03_SkyLightText earns it"},
         {"Polaroid_04_PingXi", "Item04_CafeBuilding earns it"},
+        {"Polaroid_05_PingXi", "Item05_PingXiStation earns it"},
+        {"Polaroid_06_PingXi", "Item06_MingTong earns it"},
+        {"Polaroid_07_PingXi", "Item07_MeiYun earns it"},
+        {"Polaroid_08_PingXi", "Item08_MailBox earns it"},
+        {"Polaroid_RAvaCafe", "RAvaCafe_Sign earns it"},
     };
     return uses;
 }

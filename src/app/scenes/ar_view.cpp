@@ -5,6 +5,8 @@
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
 #include "app/scenes/FirstSearchHint.h"
+#include "app/scenes/aim_button.h"
+#include "app/scenes/cafe_sign.h"
 #include "app/scenes/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -88,21 +90,8 @@ ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::
         search.checks.push_back(&check.object());
         add_target(world, *search.targets, clue, check.object());
 
-        const std::string aim = std::string("對準") + clue.caption;
-        const std::string away = std::string("移開") + clue.caption;
-        Button& button = ui::button(world, std::string("Aim ") + clue.target, *search.controls,
-            {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
-        Text& caption = *button.object().find_child("Caption")->get_component<Text>();
-        const std::string target = clue.target;
-        button.on_click([&tracker, &caption, target, aim, away] {
-            if (tracker.in_view(target)) {
-                tracker.take_out_of_view(target);
-                caption.set_text(aim);
-            } else {
-                tracker.put_in_view(target);
-                caption.set_text(away);
-            }
-        });
+        aim_button(world, *search.controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}},
+            tracker, clue.target, clue.caption);
     }
     search.hint = &ui::plate(world, std::string(name) + " hint", *search.controls, Place::top(150.0f, {1000.0f, 70.0f}), std::string(hint),
         36.0f, ui::palette::terminal);
@@ -162,6 +151,7 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.second_search->TestObj = second.checks.front();
     view.second_search->_AR = &root;
     view.second_search->Item01_USB = scene_item(world, context, "Item01_USB");
+    add_cafe_sign(world, context, root, canvas, tracker, *view.leave);
     root.set_active(false);
     return view;
 }

@@ -5,6 +5,7 @@
 #include "app/content/CollectionContent.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/map_scene_parts.h"
+#include "app/scenes/typed_answer_files.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/BagInventory.h"
 #include "collection/Item.h"
@@ -22,9 +23,9 @@ namespace pingxi {
 namespace {
 
 constexpr float header_height = 250.0f;
-constexpr float entry_height = 170.0f;
+constexpr float entry_height = 150.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building };
+enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building, station, guest_house, studio, mailbox };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -39,7 +40,11 @@ constexpr Entry entries[] = {
     {"Item02_WaterPipe", Puzzle::water_pipe, "Polaroid_02_PingXi", ArtBook::pipe_straight},
     {"Item03_SkyLight", Puzzle::skylight, "Polaroid_03_PingXi", ArtBook::photo_lanterns_cafe_name},
     {"Item04_CafeBuilding", Puzzle::cafe_building, "Polaroid_04_PingXi", ArtBook::photo_cafe_front},
-    // Missions 5 to 8's items stand here, at 7 to 10; the cafe's old menu,
+    {"Item05_PingXiStation", Puzzle::station, "Polaroid_05_PingXi", "photo_station_board"},
+    {"Item06_MingTong", Puzzle::guest_house, "Polaroid_06_PingXi", "photo_guest_house"},
+    {"Item07_MeiYun", Puzzle::studio, "Polaroid_07_PingXi", "photo_studio_loom"},
+    {"Item08_MailBox", Puzzle::mailbox, "Polaroid_08_PingXi", "photo_mailbox"},
+    // Missions 5 to 8's items stand at 7 to 10, before the cafe's old menu,
     // mission 4's second item, has no place in the cloud save and comes after.
     {"Item04_CafeMenu", Puzzle::none, nullptr, ArtBook::photo_cafe_front},
 };
@@ -136,6 +141,17 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::cafe_building:
             bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
+        case Puzzle::station:
+            bag.File_Obj.push_back(&build_station_file(file, *item, *photograph));
+            break;
+        case Puzzle::guest_house:
+            bag.File_Obj.push_back(&build_guest_house_file(file, *item, *photograph));
+            break;
+        case Puzzle::studio:
+            bag.File_Obj.push_back(&build_studio_file(file, *item, *photograph));
+            break;
+        case Puzzle::mailbox:
+            bag.File_Obj.push_back(&build_mailbox_file(file, *item, *photograph));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());

@@ -4,6 +4,7 @@ namespace pingxi {
 
 class ArtBook;
 class CredentialStore;
+struct BikeShare;
 class CollectionContent;
 class MapProjection;
 class SceneLoader;
@@ -19,6 +20,7 @@ struct SceneContext {
     const MapProjection* projection = nullptr;
     // Where the account panel remembers the password.
     CredentialStore* credentials = nullptr;
+    const BikeShare* bikes = nullptr;
 };
 
 } // namespace pingxi
