@@ -55,9 +55,7 @@ void build_map_scene(World& world, const SceneContext& context)
     face.guide->Tandro = &tandro;
     face.guide->LoadGoogle = &loader;
 
-    // The cloud save, which the mailbox uploads when its last answer is in.
-    auto& save = story.add_component<AccountData>();
-    save.BagInventory = folder.bag;
+    // The mailbox uploads the cloud save when its last answer is in.
     std::vector<Item08_MailBox*> mailboxes;
     folder.root->get_components_in_children(mailboxes, true);
     for (Item08_MailBox* mailbox : mailboxes)
