@@ -141,6 +141,7 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::cafe_building:
             bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
+            break;
         case Puzzle::station:
             bag.File_Obj.push_back(&build_station_file(file, *item, *photograph));
             break;
