@@ -3,6 +3,7 @@
 // tutorials, and moments inside the AR searches and the USB puzzle) and
 // started again on the same progress store: from every one of them the
 // player can go on to both tutorials done and the cafe's mission offered.
+#include "account/Account.h"
 #include "app/scene_fixture.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/TitleContentText.h"
@@ -12,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "state/ProgressKeys.h"
 #include "story/Tandro.h"
@@ -66,6 +68,7 @@ public:
         for (const auto& [name, payload] : shipped.tables)
             h.tables().respond(QueryKind::get_table, name, payload);
         h.frame();
+        log_in();
         std::vector<Tandro*> controllers;
         h.world().root(0).get_components_in_children(controllers, true);
         for (std::size_t i = 0; controllers.empty() && i < h.world().root_count(); ++i)
@@ -80,6 +83,25 @@ public:
         h.frame();
     }
     ~GameRun() { LoadGoogle::Forget(); }
+
+    // The account panel comes first in every run; the store accepts the
+    // login and has no cloud save yet.
+    void log_in()
+    {
+        std::vector<Account*> panels;
+        for (std::size_t i = 0; panels.empty() && i < h.world().root_count(); ++i)
+            h.world().root(i).get_components_in_children(panels, true);
+        if (panels.empty())
+            return;
+        Account& account = *panels.front();
+        account.帳號->text = "tester";
+        account.密碼->text = "pw";
+        account.登入Btn();
+        h.tables().respond(QueryKind::login, "Account", R"({"name":"tester","accepted":true})");
+        h.frame();
+        h.tables().respond(QueryKind::get_objects, "AccountData", "[]");
+        h.frame();
+    }
 
     int key(std::string_view name) { return h.key(name); }
     bool shown(const std::string& name) { return h.world().find(name) != nullptr; }
