@@ -1,5 +1,7 @@
 #include "HttpApi.h"
 
+#include "SaveRecord.h"
+
 #include "platform/log.h"
 
 #include <httplib.h>
@@ -13,13 +15,12 @@ namespace pingxi::tables {
 namespace {
 
 // The save rows: each row belongs to the account named in its "Account" cell.
-constexpr std::string_view save_table = "AccountData";
-constexpr std::string_view save_owner_field = "Account";
+constexpr std::string_view save_table = SaveRecord::table;
+constexpr std::string_view save_owner_field = SaveRecord::owner_field;
 // Accounts are served by /v1/accounts and /v1/sessions only.
 constexpr std::string_view account_table = "Account";
 
 constexpr std::size_t longest_table_name = 256;
-constexpr std::size_t longest_field_name = 256;
 constexpr const char* rows_path = R"(/v1/tables/([^/]+)/rows)";
 
 void answer(httplib::Response& response, int status, const Json& body)
@@ -46,20 +47,6 @@ bool valid_table_name(std::string_view name)
     return !name.empty() && name.size() <= longest_table_name && control_free(name);
 }
 
-// Empty when the record can be stored, else what is wrong with it.
-std::string record_problem(const Json& record)
-{
-    if (!record.is_object())
-        return "a record is a JSON object";
-    for (const auto& item : record.items()) {
-        if (item.key().empty() || item.key().size() > longest_field_name)
-            return "field names are 1 to 256 bytes";
-        if (item.value().is_structured())
-            return "field \"" + item.key() + "\" holds an array or object; a cell holds text, a number, true, false or null";
-    }
-    return {};
-}
-
 // The JSON body, or nothing with a 400 answered.
 std::optional<Json> json_body(const httplib::Request& request, httplib::Response& response)
 {
@@ -80,8 +67,14 @@ bool read_match(const httplib::Request& request, httplib::Response& response, st
         refuse(response, 400, "give both field and value");
         return false;
     }
-    if (field)
-        match = Match{request.get_param_value("field"), request.get_param_value("value")};
+    if (!field)
+        return true;
+    match = Match{request.get_param_value("field"), request.get_param_value("value")};
+    // Neither backend can match a NUL, and PostgreSQL would cut the text at it.
+    if (match->field.find('\0') != std::string::npos || match->value.find('\0') != std::string::npos) {
+        refuse(response, 400, "field and value hold no NUL character");
+        return false;
+    }
     return true;
 }
 
@@ -122,6 +115,7 @@ const char* status_text(int status)
     case 404: return "not found";
     case 405: return "method not allowed";
     case 408: return "request timed out";
+    case 409: return "conflict";
     case 413: return "request body too large";
     case 414: return "request line too long";
     default: return status >= 500 ? "internal error" : "request refused";
@@ -228,19 +222,25 @@ void HttpApi::write_rows(Write write, const httplib::Request& request, httplib::
         return;
     if (write == Write::update && !match)
         return refuse(response, 400, "give field and value of the rows to update");
+    if (request.body.size() > SaveRecord::largest_body)
+        return refuse(response, 413, "a save record is at most 4096 bytes");
     const auto record = json_body(request, response);
     if (!record)
         return;
-    if (const std::string problem = record_problem(*record); !problem.empty())
+    std::string problem;
+    const auto row = SaveRecord::row_of(*record, problem);
+    if (!row)
         return refuse(response, 400, problem);
 
     // The row must name the caller, before and after the write.
-    const auto owner = record->find(save_owner_field);
-    const bool own_record = owner != record->end() && owner->is_string() && owner->get<std::string>() == *account;
+    const bool own_record = record->contains(save_owner_field) && (*row)[0] == *account;
     const bool own_rows = !match || (match->field == save_owner_field && match->value == *account);
     if (!own_record || !own_rows)
         return refuse(response, 403, "only your own save row");
-    answer(response, write == Write::create ? 201 : 200, store_.write_record(table, *record, match ? &*match : nullptr));
+    const auto stored = store_.write_save(*row, write == Write::create ? SaveWrite::create : SaveWrite::update);
+    if (!stored)
+        return refuse(response, 409, "the account has its save row; update it");
+    answer(response, write == Write::create ? 201 : 200, Json::array({*stored}));
 }
 
 void HttpApi::register_account(const httplib::Request& request, httplib::Response& response)

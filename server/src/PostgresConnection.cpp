@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS store_row (
     cells JSONB NOT NULL);
 CREATE INDEX IF NOT EXISTS store_row_by_table ON store_row (table_name, id);
 CREATE INDEX IF NOT EXISTS store_row_by_first_cell ON store_row (table_name, (cells ->> 0));
+CREATE UNIQUE INDEX IF NOT EXISTS save_row_by_account ON store_row ((cells ->> 0)) WHERE table_name = 'AccountData';
 CREATE TABLE IF NOT EXISTS account (
     name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS session (
@@ -42,6 +43,11 @@ constexpr const char* select_cell = "SELECT id, cells::text FROM store_row WHERE
                                     "AND jsonb_typeof(cells -> $3::int) IN ('string', 'number') "
                                     "AND cells ->> $3::int = $2 ORDER BY id";
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ($1, $2::jsonb)";
+// A row lock: saves of other accounts go on beside it.
+constexpr const char* select_save_row = "SELECT id, cells::text FROM store_row WHERE table_name = 'AccountData' "
+                                        "AND cells ->> 0 = $1 FOR UPDATE";
+constexpr const char* insert_save_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', $1::jsonb) "
+                                            "ON CONFLICT DO NOTHING RETURNING id";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = $2::jsonb WHERE id = $1::bigint";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = $1";
 constexpr const char* select_tables = "SELECT t.name, (SELECT COUNT(*) FROM store_row r WHERE r.table_name = t.name) "
@@ -110,7 +116,10 @@ void PostgresConnection::create_schema()
 {
     in_transaction(*this, "BEGIN", [](PostgresConnection& c) {
         c.exec(lock_schema);
+        // Tables that exist already are no news for the operator's log.
+        c.exec("SET LOCAL client_min_messages = warning");
         c.exec(schema);
+        c.fix_save_columns();
     });
 }
 
@@ -149,6 +158,16 @@ void PostgresConnection::each_match(std::string_view table, std::size_t column, 
 void PostgresConnection::insert_row(std::string_view table, const std::string& cells)
 {
     query(insert_row_sql, {text(table), cells});
+}
+
+void PostgresConnection::each_save_row(std::string_view account, const Take& take)
+{
+    each_id_and_cells(query(select_save_row, {text(account)}), take);
+}
+
+bool PostgresConnection::insert_save_row(const std::string& cells)
+{
+    return PQntuples(query(insert_save_row_sql, {cells}).get()) == 1;
 }
 
 void PostgresConnection::update_row(std::int64_t id, const std::string& cells)

@@ -35,12 +35,9 @@ Json PostgresStore::read_rows(std::string_view table, const Match* match)
     return transaction([&](PostgresConnection& c) { return c.read_rows(table, match); });
 }
 
-Json PostgresStore::write_record(std::string_view table, const Json& record, const Match* match)
+std::optional<Json> PostgresStore::write_save(const Json& row, SaveWrite write)
 {
-    return transaction([&](PostgresConnection& c) {
-        c.lock_table(table);
-        return c.write_record(table, record, match);
-    });
+    return transaction([&](PostgresConnection& c) { return c.write_save(row, write); });
 }
 
 void PostgresStore::replace_table(std::string_view table, const Header& header, const Json& rows)

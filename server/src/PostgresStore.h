@@ -10,14 +10,15 @@
 namespace pingxi::tables {
 
 // The store in a PostgreSQL database, for when one machine is outgrown: any
-// number of services may share it. Writers of one table take turns.
+// number of services may share it. Saves lock only their own row; imports of
+// one content table take turns.
 class PostgresStore final : public Store {
 public:
     // Connects once to create the schema; throws StoreFailure when it cannot.
     PostgresStore(std::string conninfo, std::size_t connections);
 
     Json read_rows(std::string_view table, const Match* match) override;
-    Json write_record(std::string_view table, const Json& record, const Match* match) override;
+    std::optional<Json> write_save(const Json& row, SaveWrite write) override;
     void replace_table(std::string_view table, const Header& header, const Json& rows) override;
     std::optional<Header> header(std::string_view table) override;
     std::vector<TableSummary> list_tables() override;

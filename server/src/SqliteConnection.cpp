@@ -1,5 +1,8 @@
 #include "SqliteConnection.h"
 
+#include "SaveRecord.h"
+#include "Transaction.h"
+
 #include <string>
 
 namespace pingxi::tables {
@@ -14,6 +17,8 @@ CREATE TABLE IF NOT EXISTS store_row (id INTEGER PRIMARY KEY, table_name TEXT NO
 CREATE INDEX IF NOT EXISTS store_row_by_table ON store_row (table_name, id);
 CREATE INDEX IF NOT EXISTS store_row_by_first_cell
     ON store_row (table_name, CAST(json_extract(cells, '$[0]') AS TEXT));
+CREATE UNIQUE INDEX IF NOT EXISTS save_row_by_account
+    ON store_row (CAST(json_extract(cells, '$[0]') AS TEXT)) WHERE table_name = 'AccountData';
 CREATE TABLE IF NOT EXISTS account (
     name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS session (
@@ -36,6 +41,8 @@ constexpr const char* select_cell = "SELECT id, cells FROM store_row WHERE table
                                     "AND json_type(cells, ?3) IN ('text', 'integer', 'real') "
                                     "AND CAST(json_extract(cells, ?3) AS TEXT) = ?2 ORDER BY id";
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES (?1, ?2)";
+constexpr const char* insert_save_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', ?1) "
+                                           "ON CONFLICT DO NOTHING RETURNING id";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = ?2 WHERE id = ?1";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = ?1";
 constexpr const char* select_tables =
@@ -70,7 +77,13 @@ void SqliteConnection::exec(const char* sql)
         throw StoreFailure("storage error: " + error);
 }
 
-void SqliteConnection::create_schema() { exec(schema); }
+void SqliteConnection::create_schema()
+{
+    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) {
+        c.exec(schema);
+        c.fix_save_columns();
+    });
+}
 
 sqlite::Statement& SqliteConnection::statement(const char* sql)
 {
@@ -137,6 +150,19 @@ void SqliteConnection::each_match(std::string_view table, std::size_t column, st
 void SqliteConnection::insert_row(std::string_view table, const std::string& cells)
 {
     run(statement(insert_row_sql).bind(1, table).bind(2, cells));
+}
+
+void SqliteConnection::each_save_row(std::string_view account, const Take& take)
+{
+    // The one writer connection runs one transaction at a time: the row cannot change under it.
+    each_match(SaveRecord::table, 0, account, take);
+}
+
+bool SqliteConnection::insert_save_row(const std::string& cells)
+{
+    bool inserted = false;
+    each(statement(insert_save_row_sql).bind(1, cells), [&inserted](sqlite::Statement&) { inserted = true; });
+    return inserted;
 }
 
 void SqliteConnection::update_row(std::int64_t id, const std::string& cells)

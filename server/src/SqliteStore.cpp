@@ -122,9 +122,9 @@ Json SqliteStore::read_rows(std::string_view table, const Match* match)
     return read([&](SqliteConnection& c) { return c.read_rows(table, match); });
 }
 
-Json SqliteStore::write_record(std::string_view table, const Json& record, const Match* match)
+std::optional<Json> SqliteStore::write_save(const Json& row, SaveWrite write)
 {
-    return write([&](SqliteConnection& c) { return c.write_record(table, record, match); });
+    return this->write([&](SqliteConnection& c) { return c.write_save(row, write); });
 }
 
 void SqliteStore::replace_table(std::string_view table, const Header& header, const Json& rows)

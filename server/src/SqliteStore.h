@@ -26,7 +26,7 @@ public:
     SqliteStore(const std::filesystem::path& file, std::size_t readers);
 
     Json read_rows(std::string_view table, const Match* match) override;
-    Json write_record(std::string_view table, const Json& record, const Match* match) override;
+    std::optional<Json> write_save(const Json& row, SaveWrite write) override;
     void replace_table(std::string_view table, const Header& header, const Json& rows) override;
     std::optional<Header> header(std::string_view table) override;
     std::vector<TableSummary> list_tables() override;

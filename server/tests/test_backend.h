@@ -24,6 +24,8 @@ public:
     // The settings that point the program at this store.
     std::vector<std::string> settings() const;
     const std::filesystem::path& folder() const { return folder_.path(); }
+    // Runs SQL on the store behind the service's back, as damage or an old version would.
+    void sql(const std::string& statements) const;
 
 private:
     Backend backend_;
@@ -39,6 +41,7 @@ protected:
     void SetUp() override;
     std::vector<std::string> settings() const { return store_->settings(); }
     const std::filesystem::path& folder() const { return store_->folder(); }
+    void sql(const std::string& statements) const { store_->sql(statements); }
 
     std::optional<FreshStore> store_;
 };
