@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <regex>
 #include <optional>
 #include <string_view>
 
@@ -108,58 +109,59 @@ std::string bearer_token(const httplib::Request& request)
     return header.substr(scheme.size());
 }
 
-const char* status_text(int status)
-{
-    switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 408: return "request timed out";
-    case 409: return "conflict";
-    case 413: return "request body too large";
-    case 414: return "request line too long";
-    default: return status >= 500 ? "internal error" : "request refused";
-    }
-}
-
 } // namespace
 
-void HttpApi::install(httplib::Server& server)
+void HttpApi::handle(httplib::Request& request, httplib::Response& response)
 {
-    // Every handler's storage failure becomes a 500 whose detail goes to the
-    // log only; the caller learns nothing of the store.
-    const auto guarded = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
-            try {
-                (this->*handler)(request, response);
-            } catch (const std::exception& failure) {
-                log_.error(request.method + " " + request.path + " failed: " + failure.what());
-                refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
-            }
-        };
+    using Handler = void (HttpApi::*)(const httplib::Request&, httplib::Response&);
+    struct Route {
+        const char* method;
+        std::regex path;
+        Handler handler;
     };
-    server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
-        answer(response, 200, Json{{"status", "ok"}});
-    });
-    server.Get(rows_path, guarded(&HttpApi::get_rows));
-    server.Post(rows_path, guarded(&HttpApi::create_rows));
-    server.Put(rows_path, guarded(&HttpApi::update_rows));
-    server.Post("/v1/accounts", guarded(&HttpApi::register_account));
-    server.Get(R"(/v1/accounts/([^/]+))", guarded(&HttpApi::account_exists));
-    server.Post("/v1/sessions", guarded(&HttpApi::log_in));
-    server.Delete("/v1/sessions", guarded(&HttpApi::log_out));
-
-    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
-            refuse(response, response.status, status_text(response.status));
-    });
+    static const Route routes[] = {
+        {"GET", std::regex("/health"), &HttpApi::health},
+        {"GET", std::regex(rows_path), &HttpApi::get_rows},
+        {"POST", std::regex(rows_path), &HttpApi::create_rows},
+        {"PUT", std::regex(rows_path), &HttpApi::update_rows},
+        {"POST", std::regex("/v1/accounts"), &HttpApi::register_account},
+        {"GET", std::regex("/v1/accounts/([^/]+)"), &HttpApi::account_exists},
+        {"POST", std::regex("/v1/sessions"), &HttpApi::log_in},
+        {"DELETE", std::regex("/v1/sessions"), &HttpApi::log_out},
+    };
+    bool path_known = false;
+    const Route* route = nullptr;
+    for (const auto& candidate : routes) {
+        if (!std::regex_match(request.path, request.matches, candidate.path))
+            continue;
+        path_known = true;
+        if (request.method == candidate.method) {
+            route = &candidate;
+            break;
+        }
+    }
+    if (!route) {
+        refuse(response, path_known ? 405 : 404, path_known ? "method not allowed" : "not found");
+    } else {
+        // Every handler's storage failure becomes a 500 whose detail goes to
+        // the log only; the caller learns nothing of the store.
+        try {
+            (this->*route->handler)(request, response);
+        } catch (const std::exception& failure) {
+            log_.error(request.method + " " + request.path + " failed: " + failure.what());
+            refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
+        }
+    }
     // Failures only: at thousands of requests a second, successes would drown them.
     // Neither bodies nor headers are logged: they carry passwords and tokens.
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (response.status >= 400)
-            log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
-                request.method + " " + request.path + " -> " + std::to_string(response.status));
-    });
+    if (response.status >= 400)
+        log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
+            request.method + " " + request.path + " -> " + std::to_string(response.status));
+}
+
+void HttpApi::health(const httplib::Request&, httplib::Response& response)
+{
+    answer(response, 200, Json{{"status", "ok"}});
 }
 
 std::optional<std::string> HttpApi::session_of(const httplib::Request& request, httplib::Response& response)

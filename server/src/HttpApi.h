@@ -8,7 +8,6 @@
 #include <string>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -26,9 +25,12 @@ public:
     HttpApi(Store& store, AccountService& accounts, SessionTable& sessions, Log& log)
         : store_(store), accounts_(accounts), sessions_(sessions), log_(log) {}
 
-    void install(httplib::Server& server);
+    // Answers one request: routes it by method and path, with the access
+    // rules of each table; a storage failure answers 500 and is logged.
+    void handle(httplib::Request& request, httplib::Response& response);
 
 private:
+    void health(const httplib::Request& request, httplib::Response& response);
     enum class Write { create, update };
 
     void get_rows(const httplib::Request& request, httplib::Response& response);

@@ -43,11 +43,17 @@ constexpr const char* select_cell = "SELECT id, cells::text FROM store_row WHERE
                                     "AND jsonb_typeof(cells -> $3::int) IN ('string', 'number') "
                                     "AND cells ->> $3::int = $2 ORDER BY id";
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ($1, $2::jsonb)";
-// A row lock: saves of other accounts go on beside it.
-constexpr const char* select_save_row = "SELECT id, cells::text FROM store_row WHERE table_name = 'AccountData' "
-                                        "AND cells ->> 0 = $1 FOR UPDATE";
-constexpr const char* insert_save_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', $1::jsonb) "
-                                            "ON CONFLICT DO NOTHING RETURNING id";
+// Each progress cell at the larger of the stored and the sent value, in one
+// statement: it locks the account's row only, so other accounts' saves go on.
+constexpr const char* merge_save_row =
+    "UPDATE store_row r SET cells = ("
+    "  SELECT jsonb_agg(CASE WHEN n.i = 1 THEN n.v ELSE to_jsonb(GREATEST(n.v::numeric,"
+    "      CASE WHEN jsonb_typeof(o.v) = 'number' THEN o.v::numeric ELSE 0 END)) END ORDER BY n.i)"
+    "  FROM jsonb_array_elements($2::jsonb) WITH ORDINALITY n(v, i)"
+    "  LEFT JOIN jsonb_array_elements(r.cells) WITH ORDINALITY o(v, i) ON o.i = n.i)"
+    " WHERE r.table_name = 'AccountData' AND r.cells ->> 0 = $1 RETURNING r.cells::text";
+constexpr const char* insert_save_row = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', $1::jsonb) "
+                                        "ON CONFLICT DO NOTHING RETURNING cells::text";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = $2::jsonb WHERE id = $1::bigint";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = $1";
 constexpr const char* select_tables = "SELECT t.name, (SELECT COUNT(*) FROM store_row r WHERE r.table_name = t.name) "
@@ -160,14 +166,21 @@ void PostgresConnection::insert_row(std::string_view table, const std::string& c
     query(insert_row_sql, {text(table), cells});
 }
 
-void PostgresConnection::each_save_row(std::string_view account, const Take& take)
+std::optional<Json> PostgresConnection::write_save(const Json& row, SaveWrite write)
 {
-    each_id_and_cells(query(select_save_row, {text(account)}), take);
-}
-
-bool PostgresConnection::insert_save_row(const std::string& cells)
-{
-    return PQntuples(query(insert_save_row_sql, {cells}).get()) == 1;
+    const std::string account = row[0].get<std::string>();
+    const std::string cells = dump(row);
+    // A second round only when another writer made the row between our two statements.
+    for (int round = 0; round < 2; ++round) {
+        if (write == SaveWrite::update)
+            if (const auto merged = query(merge_save_row, {account, cells}); PQntuples(merged.get()) == 1)
+                return parse_cells(PQgetvalue(merged.get(), 0, 0));
+        if (const auto inserted = query(insert_save_row, {cells}); PQntuples(inserted.get()) == 1)
+            return row;
+        if (write == SaveWrite::create)
+            return std::nullopt;
+    }
+    throw StoreFailure("storage error: the save row of " + account + " changed under the write");
 }
 
 void PostgresConnection::update_row(std::int64_t id, const std::string& cells)

@@ -37,7 +37,7 @@ Json PostgresStore::read_rows(std::string_view table, const Match* match)
 
 std::optional<Json> PostgresStore::write_save(const Json& row, SaveWrite write)
 {
-    return transaction([&](PostgresConnection& c) { return c.write_save(row, write); });
+    return with_connection([&](PostgresConnection& c) { return c.write_save(row, write); });
 }
 
 void PostgresStore::replace_table(std::string_view table, const Header& header, const Json& rows)

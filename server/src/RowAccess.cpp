@@ -6,17 +6,13 @@
 
 namespace pingxi::tables {
 
-namespace {
-
-Json parse_cells(const std::string& text)
+Json RowAccess::parse_cells(const std::string& text)
 {
     Json cells = Json::parse(text, nullptr, false);
     if (!cells.is_array())
         throw StoreFailure("a stored row is damaged");
     return cells;
 }
-
-} // namespace
 
 std::string RowAccess::dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -51,34 +47,6 @@ Json RowAccess::read_rows(std::string_view table, const Match* match)
     each_selected(table, match, match ? header(table) : std::nullopt,
         [&rows](std::int64_t, const std::string& cells) { rows.push_back(parse_cells(cells)); });
     return rows;
-}
-
-std::optional<Json> RowAccess::write_save(const Json& row, SaveWrite write)
-{
-    const std::string account = row[0].get<std::string>();
-    // A second round only when another writer made the row between our look and our insert.
-    for (int round = 0; round < 2; ++round) {
-        std::int64_t id = 0;
-        std::optional<Json> stored;
-        each_save_row(account, [&](std::int64_t row_id, const std::string& cells) {
-            id = row_id;
-            stored = parse_cells(cells);
-        });
-        if (!stored) {
-            if (insert_save_row(dump(row)))
-                return row;
-            continue;
-        }
-        if (write == SaveWrite::create)
-            return std::nullopt;
-        Json merged = SaveRecord::merged(*stored, row);
-        if (merged != *stored)
-            update_row(id, dump(merged));
-        return merged;
-    }
-    if (write == SaveWrite::create)
-        return std::nullopt;
-    throw StoreFailure("storage error: the save row of " + account + " changed under the write");
 }
 
 void RowAccess::fix_save_columns()

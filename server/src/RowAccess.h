@@ -22,8 +22,9 @@ public:
 
     Json read_rows(std::string_view table, const Match* match);
     // Writes a full save row (see SaveRecord), merged into the account's row
-    // when it has one; nothing when a create finds the row already there.
-    std::optional<Json> write_save(const Json& row, SaveWrite write);
+    // when it has one, in one transaction; nothing when a create finds the row
+    // already there.
+    virtual std::optional<Json> write_save(const Json& row, SaveWrite write) = 0;
     void replace_table(std::string_view table, const Header& header, const Json& rows);
     // Gives a new save table its fixed columns; refuses a stored one whose
     // columns differ, since its rows are read by position.
@@ -36,16 +37,12 @@ public:
     virtual void each_row(std::string_view table, const Take& take) = 0;
     virtual void each_match(std::string_view table, std::size_t column, std::string_view value, const Take& take) = 0;
     virtual void insert_row(std::string_view table, const std::string& cells) = 0;
-    // The account's save row, locked against other writers until the
-    // transaction ends.
-    virtual void each_save_row(std::string_view account, const Take& take) = 0;
-    // False when the account has a save row already.
-    virtual bool insert_save_row(const std::string& cells) = 0;
     virtual void update_row(std::int64_t id, const std::string& cells) = 0;
     virtual void delete_rows(std::string_view table) = 0;
 
     static std::string dump(const Json& value);
     static Header parse_header(const std::string& text);
+    static Json parse_cells(const std::string& text);
 
 private:
     void each_selected(std::string_view table, const Match* match, const std::optional<Header>& header,

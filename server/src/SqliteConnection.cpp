@@ -41,8 +41,6 @@ constexpr const char* select_cell = "SELECT id, cells FROM store_row WHERE table
                                     "AND json_type(cells, ?3) IN ('text', 'integer', 'real') "
                                     "AND CAST(json_extract(cells, ?3) AS TEXT) = ?2 ORDER BY id";
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES (?1, ?2)";
-constexpr const char* insert_save_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', ?1) "
-                                           "ON CONFLICT DO NOTHING RETURNING id";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = ?2 WHERE id = ?1";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = ?1";
 constexpr const char* select_tables =
@@ -152,17 +150,26 @@ void SqliteConnection::insert_row(std::string_view table, const std::string& cel
     run(statement(insert_row_sql).bind(1, table).bind(2, cells));
 }
 
-void SqliteConnection::each_save_row(std::string_view account, const Take& take)
+std::optional<Json> SqliteConnection::write_save(const Json& row, SaveWrite write)
 {
-    // The one writer connection runs one transaction at a time: the row cannot change under it.
-    each_match(SaveRecord::table, 0, account, take);
-}
-
-bool SqliteConnection::insert_save_row(const std::string& cells)
-{
-    bool inserted = false;
-    each(statement(insert_save_row_sql).bind(1, cells), [&inserted](sqlite::Statement&) { inserted = true; });
-    return inserted;
+    // The one writer connection runs one transaction at a time: the row cannot
+    // change between the look and the write.
+    std::int64_t id = 0;
+    std::optional<Json> stored;
+    each_match(SaveRecord::table, 0, row[0].get<std::string>(), [&](std::int64_t row_id, const std::string& cells) {
+        id = row_id;
+        stored = parse_cells(cells);
+    });
+    if (!stored) {
+        run(statement(insert_row_sql).bind(1, SaveRecord::table).bind(2, dump(row)));
+        return row;
+    }
+    if (write == SaveWrite::create)
+        return std::nullopt;
+    Json merged = SaveRecord::merged(*stored, row);
+    if (merged != *stored)
+        update_row(id, dump(merged));
+    return merged;
 }
 
 void SqliteConnection::update_row(std::int64_t id, const std::string& cells)

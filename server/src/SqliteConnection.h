@@ -23,8 +23,7 @@ public:
     void each_row(std::string_view table, const Take& take) override;
     void each_match(std::string_view table, std::size_t column, std::string_view value, const Take& take) override;
     void insert_row(std::string_view table, const std::string& cells) override;
-    void each_save_row(std::string_view account, const Take& take) override;
-    bool insert_save_row(const std::string& cells) override;
+    std::optional<Json> write_save(const Json& row, SaveWrite write) override;
     void update_row(std::int64_t id, const std::string& cells) override;
     void delete_rows(std::string_view table) override;
 
