@@ -245,8 +245,20 @@ void HttpApi::write_rows(Write write, const httplib::Request& request, httplib::
     answer(response, write == Write::create ? 201 : 200, Json::array({*stored}));
 }
 
+bool HttpApi::lookup_allowed(const httplib::Request& request, httplib::Response& response)
+{
+    const auto verdict = name_lookups_.take(request.remote_addr, RateLimiter::Clock::now());
+    if (verdict.allowed)
+        return true;
+    response.set_header("Retry-After", std::to_string(verdict.retry_after.count()));
+    refuse(response, 429, "slow down");
+    return false;
+}
+
 void HttpApi::register_account(const httplib::Request& request, httplib::Response& response)
 {
+    if (!lookup_allowed(request, response))
+        return;
     const auto given = credentials(request, response);
     if (!given)
         return;
@@ -263,7 +275,8 @@ void HttpApi::register_account(const httplib::Request& request, httplib::Respons
 
 void HttpApi::account_exists(const httplib::Request& request, httplib::Response& response)
 {
-    answer(response, 200, Json{{"exists", accounts_.exists(request.matches[1].str())}});
+    if (lookup_allowed(request, response))
+        answer(response, 200, Json{{"exists", accounts_.exists(request.matches[1].str())}});
 }
 
 void HttpApi::log_in(const httplib::Request& request, httplib::Response& response)
@@ -271,7 +284,7 @@ void HttpApi::log_in(const httplib::Request& request, httplib::Response& respons
     const auto given = credentials(request, response);
     if (!given)
         return;
-    const auto result = accounts_.log_in(given->name, given->password);
+    const auto result = accounts_.log_in(given->name, given->password, request.remote_addr);
     switch (result.outcome) {
     case AccountService::Outcome::accepted:
         return answer(response, 200, Json{{"name", result.name}, {"token", result.token}});

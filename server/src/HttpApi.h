@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountService.h"
+#include "RateLimiter.h"
 #include "SessionTable.h"
 #include "Store.h"
 
@@ -41,6 +42,8 @@ private:
     void account_exists(const httplib::Request& request, httplib::Response& response);
     void log_in(const httplib::Request& request, httplib::Response& response);
     void log_out(const httplib::Request& request, httplib::Response& response);
+    // False with a 429 answered when the caller asks about names too often.
+    bool lookup_allowed(const httplib::Request& request, httplib::Response& response);
     // The caller's account, or empty with a 401 answered.
     std::optional<std::string> session_of(const httplib::Request& request, httplib::Response& response);
 
@@ -48,6 +51,8 @@ private:
     AccountService& accounts_;
     SessionTable& sessions_;
     Log& log_;
+    // Registrations and look-ups both tell whether a name is taken.
+    RateLimiter name_lookups_{120, 5};
 };
 
 } // namespace pingxi::tables

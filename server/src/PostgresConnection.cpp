@@ -62,6 +62,7 @@ constexpr const char* insert_account =
     "INSERT INTO account (name, password_hash, created_at) VALUES ($1, $2, EXTRACT(EPOCH FROM now())::bigint) "
     "ON CONFLICT (name) DO NOTHING RETURNING name";
 constexpr const char* select_password = "SELECT password_hash FROM account WHERE name = $1";
+constexpr const char* update_password = "UPDATE account SET password_hash = $2 WHERE name = $1";
 constexpr const char* insert_session =
     "INSERT INTO session (token_hash, account, expires_at) VALUES ($1, $2, $3::bigint)";
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = $1 AND expires_at > $2::bigint";
@@ -212,6 +213,11 @@ std::optional<std::string> PostgresConnection::password_hash(std::string_view na
     if (PQntuples(result.get()) == 0)
         return std::nullopt;
     return std::string(PQgetvalue(result.get(), 0, 0));
+}
+
+void PostgresConnection::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    query(update_password, {text(name), text(password_hash)});
 }
 
 void PostgresConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

@@ -69,6 +69,11 @@ std::optional<std::string> PostgresStore::password_hash(std::string_view name)
     return with_connection([&](PostgresConnection& c) { return c.password_hash(name); });
 }
 
+void PostgresStore::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    with_connection([&](PostgresConnection& c) { c.replace_password_hash(name, password_hash); });
+}
+
 void PostgresStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     with_connection([&](PostgresConnection& c) { c.add_session(token_hash, account, expires_at); });

@@ -49,6 +49,7 @@ constexpr const char* insert_account = "INSERT INTO account (name, password_hash
                                        "VALUES (?1, ?2, CAST(strftime('%s', 'now') AS INTEGER)) "
                                        "ON CONFLICT (name) DO NOTHING RETURNING name";
 constexpr const char* select_password = "SELECT password_hash FROM account WHERE name = ?1";
+constexpr const char* update_password = "UPDATE account SET password_hash = ?2 WHERE name = ?1";
 constexpr const char* insert_session = "INSERT INTO session (token_hash, account, expires_at) VALUES (?1, ?2, ?3)";
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = ?1 AND expires_at > ?2";
 constexpr const char* delete_session = "DELETE FROM session WHERE token_hash = ?1";
@@ -200,6 +201,11 @@ std::optional<std::string> SqliteConnection::password_hash(std::string_view name
     std::optional<std::string> hash;
     each(statement(select_password).bind(1, name), [&hash](sqlite::Statement& row) { hash = row.column_text(0); });
     return hash;
+}
+
+void SqliteConnection::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    run(statement(update_password).bind(1, name).bind(2, password_hash));
 }
 
 void SqliteConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

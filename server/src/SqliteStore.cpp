@@ -153,6 +153,11 @@ std::optional<std::string> SqliteStore::password_hash(std::string_view name)
     return read([&](SqliteConnection& c) { return c.password_hash(name); });
 }
 
+void SqliteStore::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    write([&](SqliteConnection& c) { c.replace_password_hash(name, password_hash); });
+}
+
 void SqliteStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     write([&](SqliteConnection& c) { c.add_session(token_hash, account, expires_at); });

@@ -26,8 +26,12 @@ public:
     const std::filesystem::path& folder() const { return folder_.path(); }
     // Runs SQL on the store behind the service's back, as damage or an old version would.
     void sql(const std::string& statements) const;
+    // The first cell of a query's answer.
+    std::string sql_text(const std::string& query) const;
 
 private:
+    void sql_rows(const std::string& statements, std::string& first_cell) const;
+
     Backend backend_;
     pingxi::testing::TempDir folder_;
     std::string database_;
@@ -42,6 +46,7 @@ protected:
     std::vector<std::string> settings() const { return store_->settings(); }
     const std::filesystem::path& folder() const { return store_->folder(); }
     void sql(const std::string& statements) const { store_->sql(statements); }
+    std::string sql_text(const std::string& query) const { return store_->sql_text(query); }
 
     std::optional<FreshStore> store_;
 };
