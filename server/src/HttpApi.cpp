@@ -1,6 +1,7 @@
 #include "HttpApi.h"
 
 #include "SaveRecord.h"
+#include "TableName.h"
 
 #include "platform/log.h"
 
@@ -21,7 +22,6 @@ constexpr std::string_view save_owner_field = SaveRecord::owner_field;
 // Accounts are served by /v1/accounts and /v1/sessions only.
 constexpr std::string_view account_table = "Account";
 
-constexpr std::size_t longest_table_name = 256;
 constexpr const char* rows_path = R"(/v1/tables/([^/]+)/rows)";
 
 void answer(httplib::Response& response, int status, const Json& body)
@@ -33,19 +33,6 @@ void answer(httplib::Response& response, int status, const Json& body)
 void refuse(httplib::Response& response, int status, std::string_view error)
 {
     answer(response, status, Json{{"error", error}});
-}
-
-bool control_free(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return true;
-}
-
-bool valid_table_name(std::string_view name)
-{
-    return !name.empty() && name.size() <= longest_table_name && control_free(name);
 }
 
 // The JSON body, or nothing with a 400 answered.

@@ -97,6 +97,30 @@ TEST_P(AdminTest, PlayersTablesAreNotContent)
     EXPECT_EQ(no_table.out, "");
 }
 
+TEST_P(AdminTest, ImportRefusesTableNamesTheServiceRefusesAndNulCells)
+{
+    const std::string good = write_file("good.csv", "店名,營業\n茶行,1\n");
+    for (const std::string table : {std::string(), std::string("bad\x01name"), std::string(300, 't')}) {
+        const CommandResult refused = admin({"import", table, good});
+        EXPECT_EQ(refused.exit_code, 1) << table;
+        EXPECT_NE(refused.err.find("bad table name"), std::string::npos) << refused.err;
+    }
+    const std::string nul = write_file("nul.csv", std::string("店名,營業\n茶行,1\n咖\0啡,0\n", 33));
+    const CommandResult refused = admin({"import", "Shop", nul});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find(nul + ":3: a NUL character"), std::string::npos) << refused.err;
+    EXPECT_EQ(admin({"list"}).out, "AccountData\t0\n");
+}
+
+TEST_P(AdminTest, AStartOnTablesThatExistPrintsNoNotices)
+{
+    { ServiceProcess first(settings()); }
+    ServiceProcess second(settings());
+    const std::string log = second.log();
+    EXPECT_EQ(log.find("NOTICE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("already exists"), std::string::npos) << log;
+}
+
 PINGXI_FOR_EACH_BACKEND(AdminTest);
 
 } // namespace

@@ -196,6 +196,18 @@ TEST_P(TableApiTest, OversizedAndMalformedInputIsRefusedCleanly)
     EXPECT_EQ(api().get(own, token).body, Json::array({save_row("big", {{1, 1}})}));
 }
 
+TEST_P(TableApiTest, ANulCharacterGetsTheSameRefusalOnEitherBackend)
+{
+    const std::string token = player_with_save("nul");
+    EXPECT_EQ(api().get(ApiClient::rows_path("Shop", "店名", std::string("茶\0行", 7))).status, 400);
+    EXPECT_EQ(api().get(ApiClient::rows_path("Shop", std::string("店\0名", 7), "1")).status, 400);
+    const std::string own = ApiClient::rows_path("AccountData", "Account", "nul");
+    EXPECT_EQ(api().put(own, Json{{"Account", std::string("nul\0", 4)}, {"MPX01", 1}}, token).status, 403);
+    EXPECT_EQ(api().put(own, Json{{"Account", "nul"}, {std::string("MPX01\0", 6), 1}}, token).status, 400);
+    EXPECT_EQ(api().call("PUT", own, R"({"Account": "nul", "MPX01": "\u0000"})", token).status, 400);
+    EXPECT_EQ(api().get(own, token).body, Json::array({save_row("nul")}));
+}
+
 PINGXI_FOR_EACH_BACKEND(TableApiTest);
 
 } // namespace
