@@ -8,6 +8,7 @@
 #include "app/render_options.h"
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_assets.h"
+#include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
@@ -113,6 +114,8 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     // before anything is written.
     auto front_end = FrontEnd::open(settings, options, error);
     if (!front_end)
+        return fail(error);
+    if (error = claim_data_folder(settings.data_dir); !error.empty())
         return fail(error);
 
     Log log;
