@@ -120,11 +120,12 @@ TEST_P(SaveRecordTest, ColumnsInAnotherOrderStopTheStart)
 {
     service_.reset();
     sql("UPDATE store_table SET header = '[\"Account\",\"MPX02\",\"MPX01\"]' WHERE name = 'AccountData'");
-    auto args = settings();
-    args.insert(args.begin(), {"serve", "--port", "0", "--test-hash-cost"});
-    const CommandResult result = run_program(args);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("not the save record's"), std::string::npos) << result.err;
+    try {
+        ServiceProcess started(settings());
+        ADD_FAILURE() << "the service started on a save table whose columns stand in another order";
+    } catch (const std::runtime_error& refused) {
+        EXPECT_NE(std::string(refused.what()).find("not the save record's"), std::string::npos) << refused.what();
+    }
 }
 
 PINGXI_FOR_EACH_BACKEND(SaveRecordTest);
