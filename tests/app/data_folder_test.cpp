@@ -14,6 +14,7 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pingxi {
@@ -38,6 +39,22 @@ TEST(DataFolder, FolderAndDatabasesAreTheOwnersAlone)
     EXPECT_EQ(mode_of(folder / "prefs.db"), 0600u);
     EXPECT_EQ(mode_of(folder / "prefs.db-wal"), 0600u);
     EXPECT_FALSE(create_data_folder(folder)) << "an existing folder is fine";
+}
+
+TEST(DataFolder, AWriterWaitsForAnotherProcessesWriteInsteadOfFailing)
+{
+    testing::TempDir temp;
+    const std::string file = (temp / "prefs.db").string();
+    std::string error;
+    auto first = sqlite::Database::open(file, error);
+    auto second = sqlite::Database::open(file, error);
+    ASSERT_TRUE(first.exec("PRAGMA journal_mode = WAL; CREATE TABLE t (x); BEGIN IMMEDIATE; INSERT INTO t VALUES (1);"));
+    auto done = std::async(std::launch::async, [&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return first.exec("COMMIT");
+    });
+    EXPECT_TRUE(second.exec("BEGIN IMMEDIATE; INSERT INTO t VALUES (2); COMMIT;", &error)) << error;
+    EXPECT_TRUE(done.get());
 }
 
 struct GameRun {
@@ -79,6 +96,7 @@ TEST(DataFolder, GamesStartedTogetherOnOneFolderRunOneAtATime)
         ++refused;
     }
     EXPECT_GE(ran, 1);
+    EXPECT_GE(refused, 1) << "games started together all ran on one folder";
     EXPECT_EQ(ran + refused, 6);
     std::ifstream log(folder / "pingxi.log");
     const std::string logged(std::istreambuf_iterator<char>(log), {});
