@@ -9,6 +9,7 @@
 #include "app/scenes/bike_stations.h"
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_assets.h"
+#include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/credentials/open_credentials.h"
 #include "platform/curl/curl_http_client.h"
@@ -137,6 +138,8 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     // before anything is written.
     auto front_end = FrontEnd::open(settings, options, error);
     if (!front_end)
+        return fail(error);
+    if (error = claim_data_folder(settings.data_dir); !error.empty())
         return fail(error);
 
     Log log;

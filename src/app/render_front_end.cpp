@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/headless_runner.h"
 #include "app/scenes/map_scene_parts.h"
+#include "platform/data_folder.h"
 #include "platform/location/gpsd_source.h"
 #include "platform/location/gpx_replay.h"
 #include "platform/location/keyboard_walk.h"
@@ -50,8 +51,7 @@ std::optional<std::vector<HeadlessCommand>> read_script(const std::filesystem::p
 
 std::string data_folder_problem(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::error_code error = create_data_folder(folder);
     if (error || !std::filesystem::is_directory(folder))
         return "cannot use the data folder " + folder.string() + (error ? ": " + error.message() : ": it is not a folder");
     std::filesystem::directory_iterator listing(folder, error);

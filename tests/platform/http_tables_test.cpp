@@ -265,14 +265,14 @@ TEST_F(HttpTablesTest, SaveRowsGoWithTheSessionAndOnlyTheSessionsOwn)
     settle(*tables, 4);
     ASSERT_EQ(responses.size(), 4u);
     EXPECT_EQ(responses[1].kind, QueryKind::create_object);
-    EXPECT_EQ(json::parse(responses[3].payload), json::parse(R"([["bob",2]])"));
+    EXPECT_EQ(json::parse(responses[3].payload), json::parse(R"([["bob",2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]])"));
 
     tables->login("amy", "pw-amy");
     EXPECT_EQ(answer(*tables)["accepted"], true);
     tables->get_objects("AccountData", "Account", "amy");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",0]])"));
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]])"));
     tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":2})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2]])"));
+    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::update_objects);
 
     tables->get_objects("AccountData", "Account", "bob");
@@ -290,7 +290,7 @@ TEST_F(HttpTablesTest, SaveRowsGoWithTheSessionAndOnlyTheSessionsOwn)
     tables->get_objects("AccountData", "Account", "bob");
     settle(*tables, 2);
     ASSERT_EQ(responses.size(), 2u);
-    EXPECT_EQ(json::parse(responses[1].payload), json::parse(R"([["bob",2]])")) << "amy's update left bob's row alone";
+    EXPECT_EQ(json::parse(responses[1].payload), json::parse(R"([["bob",2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]])")) << "amy's update left bob's row alone";
 }
 
 #endif // PINGXI_TABLES_SERVER
