@@ -4,6 +4,8 @@
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
+#include <utility>
+
 namespace pingxi {
 
 World& Component::world() const { return object_->world(); }
@@ -24,11 +26,37 @@ void Component::refresh_live()
         return;
     live_ = live;
     if (!started_)
-        object_->world().awaiting_start_ += live ? 1 : -1;
+        object_->add_frame_work(&SceneObject::FrameWork::awaiting_start, live ? 1 : -1);
     if (live)
         on_enable();
     else
         on_disable();
+}
+
+void Component::set_started()
+{
+    started_ = true;
+    if (live_)
+        object_->add_frame_work(&SceneObject::FrameWork::awaiting_start, -1);
+}
+
+void Component::update() { set_updating(false); }
+
+void Component::fixed_update()
+{
+    if (!std::exchange(fixed_updating_, false))
+        return;
+    if (object_)
+        object_->add_frame_work(&SceneObject::FrameWork::fixed_updating, -1);
+}
+
+void Component::set_updating(bool updating)
+{
+    if (updating_ == updating)
+        return;
+    updating_ = updating;
+    if (object_)
+        object_->add_frame_work(&SceneObject::FrameWork::updating, updating ? 1 : -1);
 }
 
 void Component::register_sequence(std::string name, std::function<ScriptedSequence()> factory)
