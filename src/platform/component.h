@@ -78,6 +78,8 @@ private:
 
     void refresh_live();
     void set_started();
+    // Adds (1) or takes away (-1) this component's share of its object's frame work.
+    void count_frame_work(int sign);
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

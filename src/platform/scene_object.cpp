@@ -45,8 +45,6 @@ void SceneObject::refresh_hierarchy()
 void SceneObject::attach(std::unique_ptr<Component> component)
 {
     component->object_ = this;
-    add_frame_work(&FrameWork::updating, component->updating_ ? 1 : 0);
-    add_frame_work(&FrameWork::fixed_updating, component->fixed_updating_ ? 1 : 0);
     components_.push_back(std::move(component));
     components_.back()->refresh_live();
 }
