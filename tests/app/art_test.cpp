@@ -4,6 +4,7 @@
 #include "app/art/stages.h"
 #include "art_box_glyphs.h"
 #include "platform/render/rgba_image.h"
+#include "scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,29 @@ TEST(ArtBookDrawing, APictureIsDrawnOnItsFirstReadAndNotBefore)
     EXPECT_TRUE(locked.rgba.is_drawn());
     EXPECT_EQ(locked.rgba, SpritePixels(photographs::locked().rgba()));
     EXPECT_FALSE(book.find(ArtBook::photo_lantern_over_rail)->rgba.is_drawn());
+}
+
+// Start-up draws only what the first frame shows: the title's photograph.
+TEST(ArtBookDrawing, TheTitlesFirstFrameDrawsOnlyThePictureItShows)
+{
+    testing::ShippedContent& shipped = testing::ShippedContent::get();
+    ASSERT_TRUE(shipped.font && shipped.map) << shipped.error;
+    ArtBook book(*shipped.font);
+    std::string error;
+    auto collection = CollectionContent::load(shipped.folder, book, error);
+    ASSERT_TRUE(collection) << error;
+    testing::SceneHarness h;
+    SceneLoader& scenes = SceneLoader::install(h.world());
+    add_game_scenes({&scenes, &book, collection.get(), &*shipped.map, &shipped.projection});
+    scenes.load("Title");
+    h.frame();
+    RgbaImage image;
+    SoftwareRenderer(shipped.font.get()).render(h.world(), image);
+    std::vector<std::string_view> drawn;
+    for (const std::string_view name : book.names())
+        if (book.find(name)->rgba.is_drawn())
+            drawn.push_back(name);
+    EXPECT_EQ(drawn, (std::vector<std::string_view>{ArtBook::photo_lantern_over_rail}));
 }
 
 // Whether a run leaves the picture at the middle of this edge: the pixel just
