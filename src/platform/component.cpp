@@ -22,13 +22,52 @@ void Component::refresh_live()
         && !object_->world().is_building();
     if (live == live_)
         return;
+    count_frame_work(-1);
     live_ = live;
-    if (!started_)
-        object_->world().awaiting_start_ += live ? 1 : -1;
+    count_frame_work(1);
     if (live)
         on_enable();
     else
         on_disable();
+}
+
+void Component::set_started()
+{
+    count_frame_work(-1);
+    started_ = true;
+    count_frame_work(1);
+}
+
+void Component::update() { set_updating(false); }
+
+void Component::fixed_update()
+{
+    count_frame_work(-1);
+    fixed_updating_ = false;
+    count_frame_work(1);
+}
+
+void Component::set_updating(bool updating)
+{
+    if (updating_ == updating)
+        return;
+    count_frame_work(-1);
+    updating_ = updating;
+    count_frame_work(1);
+}
+
+void Component::count_frame_work(int sign)
+{
+    // Only a live component has any: the walks pass by hidden panels and
+    // switched-off components as they pass by empty subtrees.
+    if (!live_)
+        return;
+    if (!started_)
+        object_->add_frame_work(&SceneObject::FrameWork::awaiting_start, sign);
+    if (updating_)
+        object_->add_frame_work(&SceneObject::FrameWork::updating, sign);
+    if (fixed_updating_)
+        object_->add_frame_work(&SceneObject::FrameWork::fixed_updating, sign);
 }
 
 void Component::register_sequence(std::string name, std::function<ScriptedSequence()> factory)

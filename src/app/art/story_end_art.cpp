@@ -18,6 +18,13 @@ constexpr float h = static_cast<float>(photographs::height);
 constexpr Color sign_plate{0.95f, 0.55f, 0.24f, 1.0f};
 constexpr Color sign_ink{0.20f, 0.12f, 0.10f, 1.0f};
 constexpr Color mailbox_green{0.18f, 0.48f, 0.30f, 1.0f};
+constexpr int pw = photographs::width;
+constexpr int ph = photographs::height;
+constexpr int sign_width = 480;
+constexpr int sign_height = 200;
+constexpr int plate_size = 160;
+constexpr int bike_width = 128;
+constexpr int bike_height = 160;
 
 // Points of an arc about `centre`, from `from` to `to` radians (0 is +x, y down).
 std::vector<Point> arc(Point centre, float rx, float ry, float from, float to, int steps)
@@ -134,8 +141,6 @@ void letter_strokes(Drawing& d, char letter, Point min, float size, float thickn
 // board glows round them.
 Drawing cafe_sign(bool lit)
 {
-    constexpr int sign_width = 480;
-    constexpr int sign_height = 200;
     Drawing d(sign_width, sign_height, Color::clear());
     const Color board = lit ? Color{0.99f, 0.86f, 0.52f, 1.0f} : Color{0.30f, 0.22f, 0.18f, 1.0f};
     if (lit)
@@ -169,7 +174,7 @@ Drawing cafe_photograph()
 Drawing plate_with(char letter)
 {
     constexpr float size = 160.0f;
-    Drawing d(160, 160, Color::clear());
+    Drawing d(plate_size, plate_size, Color::clear());
     d.rounded_rect({6, 6}, {size - 6, size - 6}, 18.0f, sign_plate);
     d.rounded_rect({14, 14}, {size - 14, size - 14}, 12.0f, Color{0.99f, 0.80f, 0.52f, 1.0f});
     letter_strokes(d, letter, {8, 8}, size - 16, 20.0f, sign_ink);
@@ -181,7 +186,7 @@ Drawing plate_with(char letter)
 Drawing bike_marker()
 {
     constexpr float mw = 128.0f;
-    Drawing d(128, 160, Color::clear());
+    Drawing d(bike_width, bike_height, Color::clear());
     const Color body{0.98f, 0.78f, 0.18f, 1.0f};
     d.circle({mw * 0.5f, mw * 0.5f}, mw * 0.46f, body);
     d.polygon({{mw * 0.30f, mw * 0.86f}, {mw * 0.70f, mw * 0.86f}, {mw * 0.5f, 156.0f}}, body);
@@ -197,18 +202,18 @@ Drawing bike_marker()
 }
 
 constexpr std::array<Piece, 12> pieces = {{
-    {photo_station_board, station_board},
-    {photo_guest_house, guest_house},
-    {photo_studio_loom, studio_loom},
-    {photo_mailbox, mailbox},
-    {photo_cafe_sign, cafe_photograph},
-    {sign_letter_z, [] { return plate_with('Z'); }},
-    {sign_letter_d, [] { return plate_with('D'); }},
-    {sign_letter_a, [] { return plate_with('A'); }},
-    {sign_letter_y, [] { return plate_with('Y'); }},
-    {cafe_sign_board, [] { return cafe_sign(false); }},
-    {cafe_sign_lit, [] { return cafe_sign(true); }},
-    {marker_bike, bike_marker},
+    {photo_station_board, pw, ph, station_board},
+    {photo_guest_house, pw, ph, guest_house},
+    {photo_studio_loom, pw, ph, studio_loom},
+    {photo_mailbox, pw, ph, mailbox},
+    {photo_cafe_sign, pw, ph, cafe_photograph},
+    {sign_letter_z, plate_size, plate_size, [] { return plate_with('Z'); }},
+    {sign_letter_d, plate_size, plate_size, [] { return plate_with('D'); }},
+    {sign_letter_a, plate_size, plate_size, [] { return plate_with('A'); }},
+    {sign_letter_y, plate_size, plate_size, [] { return plate_with('Y'); }},
+    {cafe_sign_board, sign_width, sign_height, [] { return cafe_sign(false); }},
+    {cafe_sign_lit, sign_width, sign_height, [] { return cafe_sign(true); }},
+    {marker_bike, bike_width, bike_height, bike_marker},
 }};
 
 } // namespace

@@ -27,6 +27,8 @@ inline constexpr std::string_view marker_bike = "marker_bike";
 
 struct Piece {
     std::string_view name;
+    int width;
+    int height;
     Drawing (*draw)();
 };
 std::span<const Piece> all();
