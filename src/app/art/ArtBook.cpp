@@ -112,7 +112,11 @@ const Sprite& ArtBook::lantern(std::string_view part, std::string_view note)
     const std::string key = std::string(part) + "/" + std::string(note);
     if (const auto found = lanterns_.find(key); found != lanterns_.end())
         return found->second;
-    return lanterns_.emplace(key, lanterns::sky_lantern(hand_, part, note).to_sprite("lantern:" + key)).first->second;
+    SpritePixels pixels([&hand = hand_, part = std::string(part), note = std::string(note)] {
+        return lanterns::sky_lantern(hand, part, note).rgba();
+    });
+    Sprite sprite{"lantern:" + key, lanterns::width, lanterns::height, std::move(pixels)};
+    return lanterns_.emplace(key, std::move(sprite)).first->second;
 }
 
 } // namespace pingxi
