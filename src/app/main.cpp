@@ -2,6 +2,7 @@
 // and screenshots), or a check of the authored content tables.
 #include "app/Settings.h"
 #include "app/art/ArtBook.h"
+#include "app/camera/camera_commands.h"
 #include "app/content/CollectionContent.h"
 #include "app/content_check.h"
 #include "app/render_front_end.h"
@@ -33,11 +34,16 @@ namespace {
 struct ProgramOptions {
     bool check_content = false; // --check-content
     std::string scene = "Title"; // --scene NAME: where a run starts
+    std::string print_targets;   // --print-targets DIR
+    std::string scan;            // --scan CAMERA|FILE
 
     static constexpr const char* usage = "program:\n"
                                          "  --check-content  check the content tables for every line the game reads,\n"
                                          "                   print what is missing, and exit (1 if anything is)\n"
-                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n";
+                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n"
+                                         "  --print-targets DIR  write each printed target as DIR/NAME.png, and exit\n"
+                                         "  --scan SOURCE    look for the printed targets on a camera (/dev/videoN) or in\n"
+                                         "                   a video file, print each target found and lost, and exit\n";
 
     // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
     bool take(std::vector<std::string>& arguments, std::string& error)
@@ -46,6 +52,13 @@ struct ProgramOptions {
             if (*at == "--check-content") {
                 check_content = true;
                 at = arguments.erase(at);
+            } else if (*at == "--print-targets" || *at == "--scan") {
+                if (at + 1 == arguments.end()) {
+                    error = *at + " needs a value";
+                    return false;
+                }
+                (*at == "--scan" ? scan : print_targets) = *(at + 1);
+                at = arguments.erase(at, at + 2);
             } else if (*at == "--scene") {
                 if (at + 1 == arguments.end()) {
                     error = "--scene needs a value";
@@ -130,10 +143,15 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (error = missing_scene_asset(*collection); !error.empty())
         return fail(error);
 
+    SceneContext context{nullptr, &art, collection.get(), &front_end->map(), &front_end->projection()};
+    if (!settings.camera.empty() && !(context.add_camera_tracker = camera_tracking(settings.camera, art, error)))
+        return fail(error);
+
     World world(World::Services{log, prefs, *tables});
     UiPointer::install(world);
     SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection()});
+    context.scenes = &scenes;
+    add_game_scenes(context);
     scenes.load(program.scene);
 
     front_end->on_target_in = [&world](const std::string& target) {
@@ -171,5 +189,9 @@ int main(int argc, char** argv)
     }
     if (program.check_content)
         return check_content(settings->content_dir, stdout);
+    if (!program.print_targets.empty())
+        return print_targets(program.print_targets);
+    if (!program.scan.empty())
+        return scan(program.scan);
     return play(*settings, *options, program);
 }

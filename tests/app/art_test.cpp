@@ -145,6 +145,10 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::tag_button_start, 256, 96, false},
         {ArtBook::tag_button_in_mission, 256, 96, false},
         {ArtBook::tag_button_done_or_closed, 256, 96, false},
+        {"target_station_sign", 480, 360, true},
+        {"target_lantern_shop", 480, 360, true},
+        {"target_rail_crossing", 480, 360, true},
+        {"target_old_street_bench", 480, 360, true},
     };
     EXPECT_EQ(book->names().size(), std::size(cases));
     for (const auto& c : cases) {

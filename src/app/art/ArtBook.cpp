@@ -5,6 +5,7 @@
 #include "app/art/photographs.h"
 #include "app/art/scenery.h"
 #include "app/art/stages.h"
+#include "app/art/targets.h"
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
@@ -54,6 +55,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
         pictures_.emplace(std::string(name), draw().to_sprite(std::string(name)));
     for (const stages::Stage& stage : stages::all())
         pictures_.emplace(std::string(stage.name), stage.draw(stages::Look::changed).to_sprite(std::string(stage.name)));
+    for (const targets::Target& target : targets::all())
+        pictures_.emplace(targets::picture_name(target.name), target.draw().to_sprite(targets::picture_name(target.name)));
 }
 
 const Sprite* ArtBook::find(std::string_view name) const

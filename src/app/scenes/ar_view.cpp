@@ -1,6 +1,6 @@
-// The investigation view. There is no camera picture on the desktop: a
-// photograph of the old street stands in for it, the simulated tracker for
-// the image-target tracker, and a button per target aims the camera at it or
+// The investigation view. Without a camera (--camera) a photograph of the
+// old street stands in for its picture, the simulated tracker for the
+// image-target tracker, and a button per target aims the camera at it or
 // away. Each tutorial's search is offered while its mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
@@ -25,6 +25,7 @@
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -79,8 +80,42 @@ SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, Sce
     return target;
 }
 
+// The button that aims the simulated camera at the clue, or away.
+void add_aim_button(World& world, SceneObject& controls, const Clue& clue, SimulatedTracker& tracker, float up)
+{
+    const std::string aim = std::string("對準") + clue.caption;
+    const std::string away = std::string("移開") + clue.caption;
+    Button& button = ui::button(world, std::string("Aim ") + clue.target, controls,
+        {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
+    Text& caption = *button.object().find_child("Caption")->get_component<Text>();
+    const std::string target = clue.target;
+    button.on_click([&tracker, &caption, target, aim, away] {
+        if (tracker.in_view(target)) {
+            tracker.take_out_of_view(target);
+            caption.set_text(aim);
+        } else {
+            tracker.put_in_view(target);
+            caption.set_text(away);
+        }
+    });
+}
+
+// A real camera's picture behind everything the AR camera sees, filling its
+// height as the tracker takes it to, far enough back that the content
+// placed on a target stands in front of it.
+void show_camera_picture(SceneObject& feed, const ArTracker& tracker, const Camera& camera)
+{
+    const Sprite& picture = *tracker.camera_picture();
+    const float distance = camera.far_plane * 0.5f;
+    const float height = 2.0f * distance * std::tan(glm::radians(camera.field_of_view) * 0.5f);
+    feed.transform().set_position({0.0f, 0.0f, distance});
+    feed.transform().local_scale = {height * static_cast<float>(picture.width) / static_cast<float>(picture.height), height, 1.0f};
+    feed.get_component<SpriteRenderer>()->sprite = &picture;
+}
+
+// `tracker` is null on a real camera: then the player aims it, not buttons.
 Search add_search(World& world, SceneObject& root, SceneObject& canvas, const char* name, std::span<const Clue> clues,
-    std::string_view mission, SimulatedTracker& tracker, float first_row)
+    std::string_view mission, SimulatedTracker* tracker, float first_row)
 {
     Search search;
     search.targets = &world.create(std::string(name) + " targets", &root);
@@ -94,22 +129,8 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
         check.object().set_active(false);
         search.checks.push_back(&check.object());
         add_target(world, *search.targets, clue, check.object());
-
-        const std::string aim = std::string("對準") + clue.caption;
-        const std::string away = std::string("移開") + clue.caption;
-        Button& button = ui::button(world, std::string("Aim ") + clue.target, *search.controls,
-            {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
-        Text& caption = *button.object().find_child("Caption")->get_component<Text>();
-        const std::string target = clue.target;
-        button.on_click([&tracker, &caption, target, aim, away] {
-            if (tracker.in_view(target)) {
-                tracker.take_out_of_view(target);
-                caption.set_text(aim);
-            } else {
-                tracker.put_in_view(target);
-                caption.set_text(away);
-            }
-        });
+        if (tracker)
+            add_aim_button(world, *search.controls, clue, *tracker, up);
     }
     search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
         std::string("0%"), 130.0f, ui::palette::lantern_soft);
@@ -132,14 +153,17 @@ ArView build_ar_view(World& world, const SceneContext& context)
     SceneObject& root = *view.root;
 
     SceneObject& camera = world.create("AR Camera", &root);
-    camera.add_component<Camera>();
-    auto& tracker = camera.add_component<SimulatedTracker>();
+    const Camera& lens = camera.add_component<Camera>();
+    SimulatedTracker* simulated = context.add_camera_tracker ? nullptr : &camera.add_component<SimulatedTracker>();
+    ArTracker& tracker = simulated ? *simulated : context.add_camera_tracker(camera);
     camera.add_component<CamereAutoFocus>();
     SceneObject& feed = world.create("Camera Feed", &root);
     feed.transform().set_position({0.0f, 0.0f, feed_distance});
     // The photograph's 4:3 over the whole height of the view.
     feed.transform().local_scale = {feed_distance * 1.54f, feed_distance * 1.155f, 1.0f};
     feed.add_component<SpriteRenderer>().sprite = context.art->find(ArtBook::clue_old_street);
+    if (tracker.camera_picture())
+        show_camera_picture(feed, tracker, lens);
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);
@@ -148,8 +172,8 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
         ui::palette::night, "< 返回地圖", nullptr);
 
-    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1, tracker, 40.0f);
-    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2, tracker, 40.0f);
+    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1, simulated, 40.0f);
+    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2, simulated, 40.0f);
 
     // The searches count in their own objects, which go when they are done.
     view.first_search = &world.create("Tutorial1", first.targets).add_component<Tutorial1>();

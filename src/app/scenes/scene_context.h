@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
+
 namespace pingxi {
 
+class ArTracker;
 class ArtBook;
 class CollectionContent;
 class MapProjection;
 class SceneLoader;
+class SceneObject;
 struct MapData;
 
 // What the scene builders make their scenes from: the program owns all of
@@ -16,6 +20,8 @@ struct SceneContext {
     CollectionContent* collection = nullptr;
     const MapData* map = nullptr;
     const MapProjection* projection = nullptr;
+    // Puts a camera's tracker on the AR camera; empty: the simulated tracker.
+    std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
 };
 
 } // namespace pingxi

@@ -3,7 +3,6 @@
 #include "platform/ar/ar_tracker.h"
 #include "platform/ar/tracking_status.h"
 
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,13 +12,7 @@ namespace pingxi {
 
 // A tracker without a camera: tests, keys and scripts put named targets in
 // and out of view, and it reports what a camera tracker would, one status
-// change per target per frame, in its update:
-//   into view: detected, tracked, then extended tracked while the device's
-//     position is tracked;
-//   out of view: from extended tracked through limited to no pose; from
-//     detected or tracked straight to no pose, as nothing carries the pose on.
-// Each target's first report, at its first frame, is no pose, so that its
-// content starts out switched off.
+// change per target per frame, in its update (next_status).
 class SimulatedTracker : public ArTracker {
 public:
     // False when the scene has no live target of that name (nothing to see).
@@ -42,8 +35,6 @@ protected:
     void update() override;
 
 private:
-    TrackingStatus next_status(TrackingStatus status, bool seen) const;
-
     bool started_ = false;
     std::set<std::string, std::less<>> in_view_;
     std::vector<bool> pauses_;
