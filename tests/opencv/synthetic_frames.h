@@ -63,17 +63,25 @@ inline const std::vector<TargetPicture>& printed_targets()
     return printed;
 }
 
-// A stage picture of the district, as it is, stretched to the camera's size.
+// A stage picture of the district, as it is, stretched to the camera's size;
+// each drawn once, as drawing takes longer than looking.
 inline cv::Mat scene_picture(std::size_t stage, cv::Size size)
 {
+    static std::vector<cv::Mat> drawn = [] {
+        std::vector<cv::Mat> pictures;
+        for (const stages::Stage& s : stages::all())
+            pictures.push_back(bgr_of(s.draw(stages::Look::as_it_is).to_sprite("scene")));
+        return pictures;
+    }();
     cv::Mat scene;
-    cv::resize(bgr_of(stages::all()[stage].draw(stages::Look::as_it_is).to_sprite("scene")), scene, size);
+    cv::resize(drawn[stage], scene, size);
     return scene;
 }
 
 // How the camera sees the print: its width as a share of the picture's,
 // turned in the picture's plane, its right edge further off by `tilt` (0: facing),
-// blurred, and the left `covered` share of it under a hand.
+// blurred, the left `covered` share of it under a hand, its centre at
+// `centre` (shares of the picture's width and height).
 struct View {
     const char* name;
     float width_share = 0.5f;
@@ -81,6 +89,7 @@ struct View {
     float tilt = 0.0f;
     double blur = 0.0;
     float covered = 0.0f;
+    cv::Point2f centre{0.5f, 0.5f};
 };
 
 inline void PrintTo(const View& view, std::ostream* out) { *out << view.name; }
@@ -95,8 +104,8 @@ inline std::array<cv::Point2f, 4> print_corners(const View& view, cv::Size size,
     const float turn = view.turn_degrees * std::numbers::pi_v<float> / 180.0f;
     std::array<cv::Point2f, 4> corners;
     for (std::size_t i = 0; i < 4; ++i)
-        corners[i] = {size.width * 0.5f + flat[i].x * std::cos(turn) - flat[i].y * std::sin(turn),
-            size.height * 0.5f + flat[i].x * std::sin(turn) + flat[i].y * std::cos(turn)};
+        corners[i] = {size.width * view.centre.x + flat[i].x * std::cos(turn) - flat[i].y * std::sin(turn),
+            size.height * view.centre.y + flat[i].x * std::sin(turn) + flat[i].y * std::cos(turn)};
     return corners;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/opencv/target_matcher.h"
 
 #include "opencv/synthetic_frames.h"
+#include "platform/opencv/frame_source.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,33 @@ TEST(TargetMatcher, FindsNothingInPicturesWithoutATarget)
         cv::Mat blurred;
         cv::GaussianBlur(scene, blurred, cv::Size(0, 0), 1.5);
         EXPECT_TRUE(matcher().look(sprite_of(blurred)).empty()) << stages::all()[stage].name << ", blurred";
+    }
+}
+
+TEST(TargetMatcher, FindsTwoTargetsInEveryPictureOfAVideo)
+{
+    // The first search asks for two clues at once: neither may crowd the
+    // other out, in any picture of a compressed video as the prints sway.
+    TempDir folder;
+    std::vector<cv::Mat> pictures;
+    for (int i = 0; i < 6; ++i) {
+        const float t = 0.05f + 0.02f * static_cast<float>(i);
+        View above{"above", 0.39f + 0.01f * t, -8.0f + 10.0f * t, 0.2f - 0.15f * t};
+        above.centre = {0.503f + 0.0125f * t, 0.267f};
+        View below{"below", 0.375f, 6.0f - 8.0f * t, 0.12f * t, 0.6};
+        below.centre = {0.494f, 0.729f - 0.0125f * t};
+        pictures.push_back(camera_picture(camera_picture(scene_picture(1, camera_size), target_sprites()[0], above), target_sprites()[1], below));
+    }
+    ASSERT_TRUE(write_video(folder / "two.avi", pictures, 32.0));
+    std::string error;
+    auto frames = FrameSource::open((folder / "two.avi").string(), error);
+    ASSERT_TRUE(frames) << error;
+    Sprite picture;
+    for (int i = 0; frames->read(picture); ++i) {
+        const std::vector<Sighting> sightings = matcher().look(picture);
+        ASSERT_EQ(sightings.size(), 2u) << "picture " << i;
+        EXPECT_EQ(sightings[0].target, 0u);
+        EXPECT_EQ(sightings[1].target, 1u);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // Features kept of a target picture, and looked for in a camera picture.
 constexpr int target_features = 1000;
-constexpr int picture_features = 1000;
+constexpr int picture_features = 1500;
 constexpr float distinct_ratio = 0.75f;
 // Bits in which matching descriptors may differ, of 256; chance pairs differ in about half.
 constexpr float farthest_match = 64.0f;
