@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,13 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (!front_end)
         return fail(error);
 
+    // The handwritten titles of the photographs are lettered with the same face.
+    ArtBook art(front_end->glyphs());
+    // The camera is checked with the rest of the set-up, before anything is written.
+    std::function<ArTracker&(SceneObject&)> camera_tracker;
+    if (!settings.camera.empty() && !(camera_tracker = camera_tracking(settings.camera, art, error)))
+        return fail(error);
+
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
     PrefStore prefs(SqlitePrefStorage::open(settings.data_dir / "prefs.db", log));
@@ -135,23 +143,16 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (!tables)
         return fail(error);
 
-    // The handwritten titles of the photographs are lettered with the same face.
-    ArtBook art(front_end->glyphs());
     auto collection = CollectionContent::load(settings.content_dir, art, error);
     if (!collection)
         return fail(error);
     if (error = missing_scene_asset(*collection); !error.empty())
         return fail(error);
 
-    SceneContext context{nullptr, &art, collection.get(), &front_end->map(), &front_end->projection()};
-    if (!settings.camera.empty() && !(context.add_camera_tracker = camera_tracking(settings.camera, art, error)))
-        return fail(error);
-
     World world(World::Services{log, prefs, *tables});
     UiPointer::install(world);
     SceneLoader& scenes = SceneLoader::install(world);
-    context.scenes = &scenes;
-    add_game_scenes(context);
+    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), camera_tracker});
     scenes.load(program.scene);
 
     front_end->on_target_in = [&world](const std::string& target) {

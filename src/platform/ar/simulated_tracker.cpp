@@ -22,15 +22,12 @@ void SimulatedTracker::take_out_of_view(std::string_view target)
 
 void SimulatedTracker::update()
 {
-    if (!started_) {
-        started_ = true;
-        announce_started();
-    }
+    announce_started_once();
     std::vector<bool> pauses;
     pauses.swap(pauses_);
     for (bool paused : pauses) {
         if (paused)
-            focus_ = FocusMode::fixed;
+            set_focus_mode(FocusMode::fixed);
         announce_paused(paused);
     }
     report_targets([this](const ImageTarget& target) { return in_view(target.name()); });

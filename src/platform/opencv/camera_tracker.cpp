@@ -21,15 +21,16 @@ CameraTracker::CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_pt
     picture_.rgba.assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), 0x000000ffu);
 }
 
+void CameraTracker::start()
+{
+    for (const ImageTarget* target : live_targets())
+        if (matcher_->find(target->name()) == matcher_->size())
+            world().log().warning("camera tracker: no printed picture of the target " + target->name() + "; it cannot be found");
+}
+
 void CameraTracker::update()
 {
-    if (!started_) {
-        started_ = true;
-        for (const ImageTarget* target : live_targets())
-            if (matcher_->find(target->name()) == matcher_->size())
-                world().log().warning("camera tracker: no printed picture of the target " + target->name() + "; it cannot be found");
-        announce_started();
-    }
+    announce_started_once();
     if (next_picture(world().delta_time()))
         watch_.saw(matcher_->look(picture_));
     report_targets([this](const ImageTarget& target) {

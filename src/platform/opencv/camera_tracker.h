@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ar/ar_tracker.h"
+#include "platform/ar/desktop_tracker.h"
 #include "platform/opencv/target_watch.h"
 #include "platform/ui/sprite.h"
 
@@ -16,7 +16,7 @@ class TargetMatcher;
 // as next_status says, and each target in view is placed, relative to the
 // camera object this sits on, where the picture shows it. The picture itself
 // is the view's background.
-class CameraTracker : public ArTracker {
+class CameraTracker : public DesktopTracker {
 public:
     // A printed target's width in scene units: its AR content is made to that measure.
     static constexpr float target_width = 6.0f;
@@ -25,14 +25,9 @@ public:
 
     const Sprite* camera_picture() const override { return &picture_; }
 
-    FocusMode focus_mode() const override { return focus_; }
-    void set_focus_mode(FocusMode mode) override { focus_ = mode; }
-    // The desktop has no motion sensors: the device's position is taken as still.
-    void init_device_tracking() override { device_tracking_ready_ = true; }
-    void start_device_tracking() override { device_tracking_running_ = device_tracking_ready_; }
-    bool device_tracking_running() const override { return device_tracking_running_; }
-
 protected:
+    // Names the scene's targets that have no printed picture, which no camera can find.
+    void start() override;
     void update() override;
 
 private:
@@ -47,11 +42,7 @@ private:
     Sprite picture_;
     double playing_time_ = 0.0;
     long pictures_read_ = 0;
-    bool started_ = false;
     bool camera_stopped_ = false;
-    FocusMode focus_ = FocusMode::fixed;
-    bool device_tracking_ready_ = false;
-    bool device_tracking_running_ = false;
 };
 
 } // namespace pingxi

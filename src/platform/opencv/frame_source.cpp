@@ -46,25 +46,16 @@ std::unique_ptr<FrameSource> FrameSource::open(const std::string& source, std::s
 {
     opencv_quiet();
     auto capture = std::make_unique<Capture>();
+    // A camera under /dev through V4L2; anything else is a file for whichever decoder takes it.
     const bool camera = is_camera(source);
-    if (camera) {
-        if (!std::filesystem::exists(source)) {
-            error = "no camera at " + source;
-            return nullptr;
-        }
-        if (!capture->video.open(source, cv::CAP_V4L2) || !capture->video.read(capture->first) || capture->first.empty()) {
-            error = "the camera " + source + " gives no pictures (busy with another program, or not a camera)";
-            return nullptr;
-        }
-    } else {
-        if (!std::filesystem::is_regular_file(source)) {
-            error = "no such video file " + source;
-            return nullptr;
-        }
-        if (!capture->video.open(source, cv::CAP_ANY) || !capture->video.read(capture->first) || capture->first.empty()) {
-            error = "cannot read the video file " + source + " (not a video OpenCV can decode)";
-            return nullptr;
-        }
+    if (camera ? !std::filesystem::exists(source) : !std::filesystem::is_regular_file(source)) {
+        error = (camera ? "no camera at " : "no such video file ") + source;
+        return nullptr;
+    }
+    if (!capture->video.open(source, camera ? cv::CAP_V4L2 : cv::CAP_ANY) || !capture->video.read(capture->first) || capture->first.empty()) {
+        error = camera ? "the camera " + source + " gives no pictures (busy with another program, or not a camera)"
+                       : "cannot read the video file " + source + " (not a video OpenCV can decode)";
+        return nullptr;
     }
     const double rate = camera ? 0.0 : capture->video.get(cv::CAP_PROP_FPS);
     const int width = capture->first.cols;
