@@ -63,20 +63,36 @@ inline const std::vector<TargetPicture>& printed_targets()
     return printed;
 }
 
-// A stage picture of the district, as it is, stretched to the camera's size;
-// each drawn once, as drawing takes longer than looking.
-inline cv::Mat scene_picture(std::size_t stage, cv::Size size)
+// Scenes for the camera to look at, as many as there are stages: the first
+// is a stage picture of the district; the rest are streets of clutter drawn
+// by OpenCV, signs and wires and lettering, since our pictures take seconds
+// each to draw under the sanitizers.
+inline cv::Mat scene_picture(std::size_t which, cv::Size size)
 {
-    static std::vector<cv::Mat> drawn = [] {
-        std::vector<cv::Mat> pictures;
-        for (const stages::Stage& s : stages::all())
-            pictures.push_back(bgr_of(s.draw(stages::Look::as_it_is).to_sprite("scene")));
-        return pictures;
-    }();
+    static const cv::Mat street = bgr_of(stages::all()[0].draw(stages::Look::as_it_is).to_sprite("scene"));
     cv::Mat scene;
-    cv::resize(drawn[stage], scene, size);
+    if (which == 0) {
+        cv::resize(street, scene, size);
+        return scene;
+    }
+    scene = cv::Mat(size, CV_8UC3, cv::Scalar(90, 120, 150));
+    cv::RNG random(static_cast<std::uint64_t>(which) * 977u);
+    auto colour = [&] { return cv::Scalar(random.uniform(0, 256), random.uniform(0, 256), random.uniform(0, 256)); };
+    auto point = [&] { return cv::Point(random.uniform(0, size.width), random.uniform(0, size.height)); };
+    for (int i = 0; i < 40; ++i) {
+        const cv::Point at = point();
+        cv::rectangle(scene, at, at + cv::Point(random.uniform(10, 120), random.uniform(10, 90)), colour(), cv::FILLED);
+    }
+    for (int i = 0; i < 40; ++i) {
+        cv::circle(scene, point(), random.uniform(3, 30), colour(), random.uniform(-1, 4));
+        cv::line(scene, point(), point(), colour(), random.uniform(1, 4));
+    }
+    for (int i = 0; i < 8; ++i)
+        cv::putText(scene, "PINGXI 42", point(), cv::FONT_HERSHEY_SIMPLEX, random.uniform(0.5, 1.5), colour(), 2);
     return scene;
 }
+
+inline constexpr std::size_t scene_count = stages::count;
 
 // How the camera sees the print: its width as a share of the picture's,
 // turned in the picture's plane, its right edge further off by `tilt` (0: facing),
@@ -139,7 +155,7 @@ struct Clip {
 
 inline std::vector<cv::Mat> film(const Clip& clip, cv::Size size)
 {
-    const cv::Mat scene = scene_picture(clip.target % stages::count, size);
+    const cv::Mat scene = scene_picture(clip.target % scene_count, size);
     const cv::Mat seen = camera_picture(scene, target_sprites()[clip.target], clip.view);
     std::vector<cv::Mat> pictures(static_cast<std::size_t>(clip.before), scene);
     pictures.insert(pictures.end(), static_cast<std::size_t>(clip.in_view), seen);

@@ -26,7 +26,7 @@ TEST_P(TargetInView, EachTargetIsFoundAloneWhereItLies)
     const View& view = GetParam();
     for (std::size_t t = 0; t < target_sprites().size(); ++t) {
         const Sprite& print = target_sprites()[t];
-        const cv::Mat picture = camera_picture(scene_picture(t % stages::count, camera_size), print, view);
+        const cv::Mat picture = camera_picture(scene_picture(t % scene_count, camera_size), print, view);
         const std::vector<Sighting> sightings = matcher().look(sprite_of(picture));
         ASSERT_EQ(sightings.size(), 1u) << print.name;
         EXPECT_EQ(sightings[0].target, t) << print.name;
@@ -46,12 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Views, TargetInView,
 
 TEST(TargetMatcher, FindsNothingInPicturesWithoutATarget)
 {
-    for (std::size_t stage = 0; stage < stages::count; ++stage) {
-        cv::Mat scene = scene_picture(stage, camera_size);
-        EXPECT_TRUE(matcher().look(sprite_of(scene)).empty()) << stages::all()[stage].name;
+    for (std::size_t which = 0; which < scene_count; ++which) {
+        cv::Mat scene = scene_picture(which, camera_size);
+        EXPECT_TRUE(matcher().look(sprite_of(scene)).empty()) << "scene " << which;
         cv::Mat blurred;
         cv::GaussianBlur(scene, blurred, cv::Size(0, 0), 1.5);
-        EXPECT_TRUE(matcher().look(sprite_of(blurred)).empty()) << stages::all()[stage].name << ", blurred";
+        EXPECT_TRUE(matcher().look(sprite_of(blurred)).empty()) << "scene " << which << ", blurred";
     }
 }
 
