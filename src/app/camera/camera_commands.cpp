@@ -75,7 +75,8 @@ std::function<ArTracker&(SceneObject& camera)> camera_tracking(const std::string
         return {};
     std::vector<TargetPicture> printed;
     for (const targets::Target& target : targets::all())
-        printed.push_back({std::string(target.name), art.find(targets::picture_name(target.name))});
+        if (const Sprite* picture = art.find(targets::picture_name(target.name)))
+            printed.push_back({std::string(target.name), picture});
     auto matcher = std::make_shared<const TargetMatcher>(printed);
     return [frames, matcher](SceneObject& camera) -> ArTracker& { return camera.add_component<CameraTracker>(frames, matcher); };
 }
