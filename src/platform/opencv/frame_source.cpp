@@ -46,13 +46,14 @@ std::unique_ptr<FrameSource> FrameSource::open(const std::string& source, std::s
 {
     opencv_quiet();
     auto capture = std::make_unique<Capture>();
-    // A camera under /dev through V4L2; anything else is a file for whichever decoder takes it.
+    // A camera under /dev through V4L2; anything else is a file for FFmpeg (trying
+    // every backend on a file probes USB devices, and slowly).
     const bool camera = is_camera(source);
     if (camera ? !std::filesystem::exists(source) : !std::filesystem::is_regular_file(source)) {
         error = (camera ? "no camera at " : "no such video file ") + source;
         return nullptr;
     }
-    if (!capture->video.open(source, camera ? cv::CAP_V4L2 : cv::CAP_ANY) || !capture->video.read(capture->first) || capture->first.empty()) {
+    if (!capture->video.open(source, camera ? cv::CAP_V4L2 : cv::CAP_FFMPEG) || !capture->video.read(capture->first) || capture->first.empty()) {
         error = camera ? "the camera " + source + " gives no pictures (busy with another program, or not a camera)"
                        : "cannot read the video file " + source + " (not a video OpenCV can decode)";
         return nullptr;
