@@ -31,6 +31,9 @@ const char* Settings::usage()
            "                   bikes/ folder, a fixture of Pingxi's stations)\n"
            "  --bikes-feed KIND  what it serves: rent-data (the default), youbike2 or\n"
            "                   gbfs (PINGXI_BIKES_FEED)\n"
+           "  --camera SOURCE  scan the printed targets on a V4L2 camera (/dev/videoN)\n"
+           "                   or a video file (PINGXI_CAMERA; default: none, the\n"
+           "                   investigation view's buttons aim at the targets)\n"
            "  --help           this text\n";
 }
 
@@ -44,6 +47,7 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
     settings.bikes_url = environment("PINGXI_BIKES_URL");
     if (const std::string feed = environment("PINGXI_BIKES_FEED"); !feed.empty())
         settings.bikes_feed = feed;
+    settings.camera = environment("PINGXI_CAMERA");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& flag = arguments[i];
         auto value = [&](std::string& into) {
@@ -73,6 +77,8 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
                 return std::nullopt;
         } else if (flag == "--bikes-feed") {
             if (!value(settings.bikes_feed))
+        } else if (flag == "--camera") {
+            if (!value(settings.camera))
                 return std::nullopt;
         } else {
             error = "unknown option " + flag;

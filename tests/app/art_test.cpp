@@ -216,6 +216,10 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {story_end_art::cafe_sign_board, 480, 200, false},
         {story_end_art::cafe_sign_lit, 480, 200, false},
         {story_end_art::marker_bike, 128, 160, false},
+        {"target_station_sign", 480, 360, true},
+        {"target_lantern_shop", 480, 360, true},
+        {"target_rail_crossing", 480, 360, true},
+        {"target_old_street_bench", 480, 360, true},
     };
     EXPECT_EQ(book->names().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include "app/art/scenery.h"
 #include "app/art/stages.h"
 #include "app/art/story_end_art.h"
+#include "app/art/targets.h"
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
@@ -66,6 +67,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
     add(photo_lanterns_cafe_name, photographs::width, photographs::height, [this] { return lanterns::cafe_name_photo(hand_); });
     for (const stages::Stage& stage : stages::all())
         add(stage.name, stages::width, stages::height, [draw = stage.draw] { return draw(stages::Look::changed); });
+    for (const targets::Target& target : targets::all())
+        add(targets::picture_name(target.name), targets::width, targets::height, target.draw);
 }
 
 void ArtBook::add(std::string_view name, int width, int height, std::function<Drawing()> draw)

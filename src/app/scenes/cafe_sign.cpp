@@ -71,16 +71,18 @@ SceneObject& add_letter(World& world, SceneObject& holder, const Letter& letter,
 
 } // namespace
 
-void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root, SceneObject& canvas, SimulatedTracker& tracker,
-    Button& leave)
+void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root, SceneObject& canvas, SimulatedTracker* tracker,
+    SceneObject& camera, Button& leave)
 {
     const ArtBook& art = *context.art;
     SceneObject& controls = ui::group(world, "RAvaCafe controls", canvas, Place::fill());
     Text& check = ui::plate(world, "Check cafe_sign", controls, {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, 40.0f}, .size = {260.0f, 110.0f}},
         std::string("已辨識"), 40.0f, ui::palette::terminal);
     check.object().set_active(false);
-    aim_button(world, controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, 40.0f}, .size = {700.0f, 110.0f}}, tracker, target_name,
-        "咖啡店招牌");
+    // On a real camera the player aims it, not a button.
+    if (tracker)
+        aim_button(world, controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, 40.0f}, .size = {700.0f, 110.0f}}, *tracker,
+            target_name, "咖啡店招牌");
     Text& ring = ui::plate(world, "DetectRing", controls, Place::top(360.0f, {900.0f, 130.0f}), std::string("掃描招牌中……\n掃完後點字母、拖曳轉正，放開就會歸位"), 34.0f,
         ui::palette::lantern_soft);
     Text& count = ui::label(world, "RAvaCafe count", controls, Place::centre({0.0f, -300.0f}, {420.0f, 200.0f}), std::string(), 130.0f,
@@ -113,7 +115,7 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
     sign.D_Obj = &add_letter(world, holder, letters[1], art);
     sign.A_Obj = &add_letter(world, holder, letters[2], art);
     sign.Y_Obj = &add_letter(world, holder, letters[3], art);
-    sign.ARCamera = tracker.object().get_component<Camera>();
+    sign.ARCamera = camera.get_component<Camera>();
     sign.Item02_RAvaCafe_Sign = scene_item(world, context, "Item02_RAvaCafe_Sign");
     sign.Polaroid_02 = scene_polaroid(world, context, "Polaroid_RAvaCafe");
     sign.SignLight = &light;

@@ -119,7 +119,7 @@ struct ArView {
     Tutorial1* first_search = nullptr;
     Tutorial2* second_search = nullptr;
     SceneObject* canvas = nullptr;
-    SimulatedTracker* tracker = nullptr;
+    SimulatedTracker* tracker = nullptr; // null on a real camera
 };
 ArView build_ar_view(World& world, const SceneContext& context);
 
