@@ -77,6 +77,7 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
                 return std::nullopt;
         } else if (flag == "--bikes-feed") {
             if (!value(settings.bikes_feed))
+                return std::nullopt;
         } else if (flag == "--camera") {
             if (!value(settings.camera))
                 return std::nullopt;

@@ -36,7 +36,7 @@ inline Sprite sprite_of(const cv::Mat& bgr)
     for (int row = 0; row < bgr.rows; ++row)
         for (int x = 0; x < bgr.cols; ++x) {
             const cv::Vec3b p = bgr.at<cv::Vec3b>(row, x);
-            sprite.rgba.push_back((std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8) | 0xffu);
+            sprite.rgba.pixels().push_back((std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8) | 0xffu);
         }
     return sprite;
 }

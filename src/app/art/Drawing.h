@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/sprite.h"
+
 #include "platform/ui/color.h"
 
 #include <cstdint>
@@ -63,6 +65,8 @@ public:
     std::uint32_t pixel(int x, int y) const;
     // Every pixel so, row by row from the top, as a sprite holds them.
     std::vector<std::uint32_t> rgba() const;
+    // The same pixels as a sprite, drawn now.
+    Sprite to_sprite(std::string name) const { return Sprite{std::move(name), width_, height_, rgba()}; }
 
 private:
     struct Premultiplied {

@@ -42,7 +42,7 @@ int print_targets(const std::filesystem::path& folder)
     if (made)
         return fail("cannot make the folder " + folder.string() + ": " + made.message());
     for (const Sprite& picture : drawn_targets()) {
-        const RgbaImage image{picture.width, picture.height, picture.rgba};
+        const RgbaImage image{picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}};
         const std::filesystem::path file = folder / (picture.name + ".png");
         std::string error;
         if (!save_png(image, file, error))

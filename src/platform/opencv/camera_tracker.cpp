@@ -18,7 +18,7 @@ CameraTracker::CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_pt
     picture_.name = "camera picture";
     picture_.width = frames_->width();
     picture_.height = frames_->height();
-    picture_.rgba.assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), 0x000000ffu);
+    picture_.rgba.pixels().assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), 0x000000ffu);
 }
 
 void CameraTracker::start()

@@ -24,10 +24,10 @@ void to_sprite(const cv::Mat& bgr, Sprite& picture)
 {
     picture.width = bgr.cols;
     picture.height = bgr.rows;
-    picture.rgba.resize(static_cast<std::size_t>(bgr.cols) * static_cast<std::size_t>(bgr.rows));
+    picture.rgba.pixels().resize(static_cast<std::size_t>(bgr.cols) * static_cast<std::size_t>(bgr.rows));
     for (int row = 0; row < bgr.rows; ++row) {
         const cv::Vec3b* in = bgr.ptr<cv::Vec3b>(row);
-        std::uint32_t* out = picture.rgba.data() + static_cast<std::size_t>(row) * bgr.cols;
+        std::uint32_t* out = picture.rgba.pixels().data() + static_cast<std::size_t>(row) * bgr.cols;
         for (int x = 0; x < bgr.cols; ++x)
             out[x] = (std::uint32_t{in[x][2]} << 24) | (std::uint32_t{in[x][1]} << 16) | (std::uint32_t{in[x][0]} << 8) | 0xffu;
     }

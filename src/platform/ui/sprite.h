@@ -28,6 +28,9 @@ public:
     const_iterator begin() const { return drawn().begin(); }
     const_iterator end() const { return drawn().end(); }
     bool operator==(const SpritePixels& other) const { return drawn() == other.drawn(); }
+    const std::uint32_t* data() const { return drawn().data(); }
+    // For a picture made anew every frame, as a camera's is.
+    std::vector<std::uint32_t>& pixels() { return const_cast<std::vector<std::uint32_t>&>(drawn()); }
 
 private:
     const std::vector<std::uint32_t>& drawn() const
