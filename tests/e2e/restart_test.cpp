@@ -93,7 +93,7 @@ public:
     {
         auto [slot, added] = objects_.try_emplace(name, nullptr);
         for (std::size_t i = 0; added && !slot->second && i < h.world().root_count(); ++i)
-            slot->second = find_below(h.world().root(i), name);
+            slot->second = testing::find_below(h.world().root(i), name);
         return *slot->second;
     }
 
@@ -242,16 +242,6 @@ public:
     int usb_taps[15] = {};
 
 private:
-    static SceneObject* find_below(SceneObject& at, const std::string& name)
-    {
-        if (at.name() == name)
-            return &at;
-        for (std::size_t i = 0; i < at.child_count(); ++i)
-            if (SceneObject* found = find_below(at.child(i), name))
-                return found;
-        return nullptr;
-    }
-
     std::map<std::string, SceneObject*> objects_;
 };
 
