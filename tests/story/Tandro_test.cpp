@@ -98,6 +98,8 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(1));
     EXPECT_TRUE(shown(2));
+    for (SceneObject* button : area.features)
+        EXPECT_TRUE(button->active_self()) << button->name();
 }
 
 TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
