@@ -66,6 +66,17 @@ private:
     }
 };
 
+// The first object named `name` at or below `object`, shown or hidden.
+inline SceneObject* find_below(SceneObject& object, std::string_view name)
+{
+    if (object.name() == name)
+        return &object;
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+        if (SceneObject* found = find_below(object.child(i), name))
+            return found;
+    return nullptr;
+}
+
 // A harness world with the game's scenes added, as the program adds them.
 class SceneFixture : public ::testing::Test {
 protected:
@@ -152,16 +163,6 @@ protected:
     SceneContext context;
     SoftwareRenderer renderer{ShippedContent::get().font.get()};
 
-private:
-    static SceneObject* find_below(SceneObject& object, std::string_view name)
-    {
-        if (object.name() == name)
-            return &object;
-        for (std::size_t i = 0; i < object.child_count(); ++i)
-            if (SceneObject* found = find_below(object.child(i), name))
-                return found;
-        return nullptr;
-    }
 };
 
 } // namespace pingxi::testing

@@ -91,6 +91,9 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
 {
     keys(2, 2);
     h.prefs().set_int("InMission1", 1);
+    // As the map scene builds them, hidden until the story unlocks them.
+    for (SceneObject* button : area.features)
+        button->set_active(false);
     area.begin();
     EXPECT_TRUE(area.title_box.active_self());
     EXPECT_EQ(area.said(), "1-1");
@@ -98,6 +101,8 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(1));
     EXPECT_TRUE(shown(2));
+    for (SceneObject* button : area.features)
+        EXPECT_TRUE(button->active_self()) << button->name();
 }
 
 TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
