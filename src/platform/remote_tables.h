@@ -72,6 +72,9 @@ public:
     void deliver();
 
 protected:
+    // Frame step 1, before anything is handed out: a store finishes here the
+    // work that completed away from the frame loop.
+    virtual void collect() {}
     void post(TableResponse response);
     void post_failure(QueryKind kind, std::string_view table, std::string_view error);
     Log& log() { return log_; }
