@@ -5,10 +5,13 @@
 #include "platform/render/software_renderer.h"
 #include "platform/sdl/png_file.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/remote_tables.h"
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace pingxi {
 
@@ -31,8 +34,14 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
 
 void HeadlessRunner::frames(int count)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        // Frames here outrun the clock; an answer on its way (a password
+        // hash, the table service) gets the time it would have had.
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (world_.tables().busy() && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         frame_(frame_time);
+    }
 }
 
 std::optional<Vec2> HeadlessRunner::screen_point_of(const std::string& name) const

@@ -506,12 +506,14 @@ TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttempt
     auto tables = open();
     ASSERT_TRUE(tables);
     tables->register_account("amy", "pw-amy");
+    EXPECT_TRUE(tables->busy());
     tables->get_table("NorTalk");
     tables->deliver();
     // The table's answer does not wait for the hash.
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].kind, QueryKind::get_table);
     EXPECT_EQ(answer(*tables)["registered"], true);
+    EXPECT_FALSE(tables->busy());
 
     tables->login("amy", "pw-amy");
     tables->login("amy", "wrong");

@@ -506,6 +506,7 @@ void SqliteTables::hash_passwords()
                 return;
             work = std::move(to_hash_.front());
             to_hash_.pop_front();
+            hashing_ = true;
         }
         if (work.error.empty() && work.kind == QueryKind::register_account)
             work.hashed = SqliteAccounts::hash(work.password);
@@ -514,7 +515,14 @@ void SqliteTables::hash_passwords()
         work.password.clear();
         std::lock_guard lock(work_mutex_);
         hashed_.push_back(std::move(work));
+        hashing_ = false;
     }
+}
+
+bool SqliteTables::busy() const
+{
+    std::lock_guard lock(work_mutex_);
+    return hashing_ || !to_hash_.empty();
 }
 
 void SqliteTables::collect()

@@ -50,6 +50,9 @@ public:
     // Waits for the password work in hand, which is then dropped.
     ~SqliteTables() override;
 
+    // A password is still being hashed or checked.
+    bool busy() const override;
+
 protected:
     void collect() override;
 
@@ -109,8 +112,9 @@ private:
     // Registrations and logins asked for; only the last one's outcome opens the session.
     std::uint64_t attempts_ = 0;
 
-    std::mutex work_mutex_;
+    mutable std::mutex work_mutex_;
     std::condition_variable work_arrived_;
+    bool hashing_ = false;
     std::deque<PasswordWork> to_hash_;
     std::vector<PasswordWork> hashed_;
     bool stopping_ = false;
