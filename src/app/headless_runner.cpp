@@ -10,6 +10,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -64,7 +65,7 @@ bool HeadlessRunner::frames_until(const std::function<bool()>& done, std::string
 void HeadlessRunner::hold_while_tables_wait() const
 {
     const auto until = std::chrono::steady_clock::now() + longest_hold;
-    while (world_.tables().waiting() && std::chrono::steady_clock::now() < until)
+    while (world_.tables().busy() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -339,7 +339,7 @@ TEST_F(HeadlessRun, NoFramePassesWhileATableRequestIsOut)
 {
     int frames_while_out = 0;
     HeadlessRunner watched(h.world(), renderer, [&](float dt) {
-        frames_while_out += h.tables().waiting() ? 1 : 0;
+        frames_while_out += h.tables().busy() ? 1 : 0;
         h.world().tick(dt);
         return true;
     });

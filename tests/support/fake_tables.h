@@ -52,8 +52,8 @@ public:
     }
     void fail(QueryKind kind, std::string_view table, std::string_view error) { post_failure(kind, table, error); }
 
-    bool waiting() const override { return request_out; }
-    // What waiting() says: a test sets it, from any thread, to stand for a
+    bool busy() const override { return request_out; }
+    // What busy() says: a test sets it, from any thread, to stand for a
     // request on its way.
     std::atomic<bool> request_out{false};
 

@@ -150,12 +150,17 @@ void HttpTables::login(std::string_view name, std::string_view password)
         account});
 }
 
+bool HttpTables::busy() const
+{
+    std::lock_guard lock(queue_mutex_);
+    return performing_ || !queue_.empty();
+}
+
 void HttpTables::enqueue(Call call)
 {
     {
         std::lock_guard lock(queue_mutex_);
         queue_.push_back(std::move(call));
-        ++unanswered_;
     }
     queue_changed_.notify_one();
 }
@@ -172,12 +177,14 @@ void HttpTables::work()
                 break;
             call = std::move(queue_.front());
             queue_.pop_front();
+            performing_ = true;
         }
         // A new attempt ends the old session, whatever its outcome.
         if (call.kind == QueryKind::login)
             token_.clear();
         answer(call, perform(call));
-        --unanswered_;
+        std::lock_guard lock(queue_mutex_);
+        performing_ = false;
     }
     curl_easy_cleanup(static_cast<CURL*>(curl_));
     curl_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/remote_tables.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -46,7 +45,8 @@ public:
     void account_exists(std::string_view name) override;
     void register_account(std::string_view name, std::string_view password) override;
     void login(std::string_view name, std::string_view password) override;
-    bool waiting() const override { return unanswered_.load() > 0; }
+    // A request is waiting or on its way.
+    bool busy() const override;
 
 private:
     struct Call {
@@ -65,12 +65,11 @@ private:
     void answer(const Call& call, const Reply& reply);
 
     Options options_;
-    std::mutex queue_mutex_;
+    mutable std::mutex queue_mutex_;
     std::condition_variable queue_changed_;
     std::deque<Call> queue_;
+    bool performing_ = false;
     bool stopping_ = false;
-    // Requests made and not yet answered or failed.
-    std::atomic<int> unanswered_{0};
     // Worker only.
     void* curl_ = nullptr;
     std::string token_;
