@@ -4,6 +4,7 @@
 #include "platform/collider.h"
 #include "platform/render/software_renderer.h"
 #include "platform/sdl/png_file.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/pref_store.h"
 #include "platform/remote_tables.h"
@@ -38,6 +39,20 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
         }
     }
     return true;
+}
+
+void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
+{
+    Input& input = world_.input();
+    input.pointer_pressed(from);
+    frames(1);
+    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / frame_time)));
+    for (int step = 1; step <= steps; ++step) {
+        input.pointer_moved(from + (to - from) * (static_cast<float>(step) / steps));
+        frames(1);
+    }
+    input.pointer_released(to);
+    frames(1);
 }
 
 void HeadlessRunner::frames(int count)
@@ -78,6 +93,11 @@ bool HeadlessRunner::holds(const HeadlessCondition& condition) const
         return world_.find(condition.name) != nullptr;
     case HeadlessCondition::Kind::hidden:
         return world_.find(condition.name) == nullptr;
+    case HeadlessCondition::Kind::empty: {
+        const SceneObject* object = world_.find(condition.name);
+        const auto* field = object ? object->get_component<InputField>() : nullptr;
+        return field && field->text.empty();
+    }
     }
     return false;
 }
@@ -129,16 +149,19 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         frames(1);
         return true;
     }
-    case HeadlessCommand::Kind::drag: {
-        input.pointer_pressed(command.from);
-        frames(1);
-        const int steps = std::max(1, static_cast<int>(std::ceil(command.seconds / frame_time)));
-        for (int step = 1; step <= steps; ++step) {
-            input.pointer_moved(command.from + (command.to - command.from) * (static_cast<float>(step) / steps));
-            frames(1);
+    case HeadlessCommand::Kind::drag:
+        drag(command.from, command.to, command.seconds);
+        return true;
+    case HeadlessCommand::Kind::drag_object: {
+        const auto from = screen_point_of(command.text);
+        const auto onto = command.onto.empty() ? std::optional<Vec2>(from ? *from + command.to : Vec2{}) : screen_point_of(command.onto);
+        for (const auto& [point, name] : {std::pair{from, &command.text}, std::pair{onto, &command.onto}}) {
+            if (!point) {
+                error = world_.find(*name) ? *name + " is not on the screen" : "no object named " + *name + " is shown";
+                return false;
+            }
         }
-        input.pointer_released(command.to);
-        frames(1);
+        drag(*from, *onto, command.seconds);
         return true;
     }
     case HeadlessCommand::Kind::type:

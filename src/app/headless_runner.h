@@ -60,6 +60,7 @@ public:
 private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
+    void drag(Vec2 from, Vec2 to, float seconds);
     void hold_while_tables_wait() const;
     // Frames until `done` says so; false after the longest wait.
     bool frames_until(const std::function<bool()>& done, std::string& error);

@@ -64,6 +64,7 @@ constexpr Grammar grammar[] = {
     {"mark", HeadlessCommand::Kind::mark, "mark TEXT"},
     {"walk-to", HeadlessCommand::Kind::walk_to, "walk-to NAME"},
     {"walk-along", HeadlessCommand::Kind::walk_along, "walk-along FILE.gpx"},
+    {"drag-object", HeadlessCommand::Kind::drag_object, "drag-object NAME to NAME or drag-object NAME by DX DY"},
 };
 
 constexpr std::pair<std::string_view, HeadlessCondition::Compare> comparisons[] = {
@@ -79,7 +80,8 @@ std::optional<HeadlessCondition> read_condition(std::string_view text)
 {
     HeadlessCondition condition;
     for (auto [word, kind] : {std::pair{std::string_view("shown "), HeadlessCondition::Kind::shown},
-             std::pair{std::string_view("hidden "), HeadlessCondition::Kind::hidden}}) {
+             std::pair{std::string_view("hidden "), HeadlessCondition::Kind::hidden},
+             std::pair{std::string_view("empty "), HeadlessCondition::Kind::empty}}) {
         if (text.substr(0, word.size()) == word) {
             condition.kind = kind;
             condition.name = std::string(trim(text.substr(word.size())));
@@ -173,6 +175,27 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
         out.condition = *condition;
         return true;
     }
+    case HeadlessCommand::Kind::drag_object: {
+        out.seconds = HeadlessScript::default_drag_seconds;
+        if (const auto by = rest.rfind(" by "); by != std::string_view::npos) {
+            const auto offset = words(rest.substr(by + 4));
+            const auto dx = offset.size() == 2 ? number(offset[0]) : std::nullopt;
+            const auto dy = offset.size() == 2 ? number(offset[1]) : std::nullopt;
+            out.text = std::string(trim(rest.substr(0, by)));
+            if (!dx || !dy || out.text.empty())
+                return expected();
+            out.to = {*dx, *dy};
+            return true;
+        }
+        const auto to = rest.find(" to ");
+        if (to == std::string_view::npos)
+            return expected();
+        out.text = std::string(trim(rest.substr(0, to)));
+        out.onto = std::string(trim(rest.substr(to + 4)));
+        if (out.text.empty() || out.onto.empty())
+            return expected();
+        return true;
+    }
     case HeadlessCommand::Kind::tap_object:
     case HeadlessCommand::Kind::type:
     case HeadlessCommand::Kind::mark:
@@ -224,7 +247,8 @@ std::optional<std::vector<HeadlessCommand>> HeadlessScript::parse(std::string_vi
             const auto colon = line.find(": ");
             when = colon == std::string_view::npos ? std::nullopt : read_condition(line.substr(5, colon - 5));
             if (!when) {
-                error = "line " + std::to_string(line_number) + ": expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND";
+                error = "line " + std::to_string(line_number)
+                    + ": expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND";
                 return std::nullopt;
             }
             line = trim(line.substr(colon + 2));

@@ -12,11 +12,11 @@ namespace pingxi {
 // A question a run asks of the game: how a progress key compares with a
 // whole number, or whether an object is shown.
 struct HeadlessCondition {
-    enum class Kind { key, shown, hidden };
+    enum class Kind { key, shown, hidden, empty };
     enum class Compare { equal, not_equal, less, less_equal, greater, greater_equal };
 
     Kind kind = Kind::key;
-    std::string name; // the key or the object
+    std::string name; // the key, the object or the input field's object
     Compare compare = Compare::equal;
     int value = 0;
 
@@ -25,7 +25,7 @@ struct HeadlessCondition {
 
 // One step of a headless run. Points are screen pixels, origin bottom-left.
 struct HeadlessCommand {
-    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along };
+    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along, drag_object };
 
     Kind kind = Kind::frames;
     int line = 0;
@@ -34,6 +34,7 @@ struct HeadlessCommand {
     float seconds = 0.0f;  // drag, wait
     int count = 0;         // frames
     std::string text;      // the object's or target's name, the typed text, the file, the mark
+    std::string onto;      // drag_object: the object dragged onto; empty: by `to`, in pixels
     HeadlessCondition condition;           // wait_until
     std::optional<HeadlessCondition> when; // the command runs only while this holds
 };
@@ -42,9 +43,10 @@ struct HeadlessCommand {
 //   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] | type TEXT |
 //   wait SECONDS | frames N | target-in NAME | target-out NAME |
 //   screenshot FILE.png | wait-until CONDITION | mark TEXT |
-//   walk-to NAME | walk-along FILE.gpx | when CONDITION: COMMAND
-// where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME or
-// hidden NAME. `when` makes a script resumable: run again on the same data
+//   walk-to NAME | walk-along FILE.gpx | drag-object NAME to NAME |
+//   drag-object NAME by DX DY | when CONDITION: COMMAND
+// where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME,
+// hidden NAME or empty NAME (an input field with no text). `when` makes a script resumable: run again on the same data
 // folder after a stop at any moment, it does only what is left to do.
 // Blank lines and lines starting with # are skipped. A name, a text or a
 // file is the rest of the line, spaces and all.

@@ -73,10 +73,12 @@ TEST(HeadlessScript, ReadsTheConditionsOfAResumableRun)
                                                 "when hidden Bag Panel: mark bag closed\n"
                                                 "wait-until InMission2 >= -1\n"
                                                 "wait-until hidden Account Panel\n"
-                                                "mark saved 3\n",
+                                                "mark saved 3\n"
+                                                "when empty Login Name: drag-object Letter Z by 35 -2.5\n"
+                                                "drag-object Lantern 木 to Slot 1\n",
         error);
     ASSERT_TRUE(commands) << error;
-    ASSERT_EQ(commands->size(), 6u);
+    ASSERT_EQ(commands->size(), 8u);
     using Kind = HeadlessCondition::Kind;
     using Compare = HeadlessCondition::Compare;
     const auto& c = *commands;
@@ -98,6 +100,13 @@ TEST(HeadlessScript, ReadsTheConditionsOfAResumableRun)
     EXPECT_EQ(c[4].condition.kind, Kind::hidden);
     EXPECT_EQ(c[4].condition.name, "Account Panel");
     EXPECT_EQ(c[5].kind, HeadlessCommand::Kind::mark);
+    EXPECT_EQ(c[6].when->kind, Kind::empty);
+    EXPECT_EQ(c[6].when->name, "Login Name");
+    EXPECT_EQ(c[6].text, "Letter Z");
+    EXPECT_EQ(c[6].onto, "");
+    EXPECT_EQ(c[6].to, Vec2(35.0f, -2.5f));
+    EXPECT_EQ(c[7].text, "Lantern 木");
+    EXPECT_EQ(c[7].onto, "Slot 1");
 
     const std::pair<HeadlessCondition::Compare, bool> at_two[] = {{Compare::equal, false}, {Compare::not_equal, true},
         {Compare::less, false}, {Compare::less_equal, false}, {Compare::greater, true}, {Compare::greater_equal, true}};
@@ -127,8 +136,10 @@ TEST(HeadlessScript, AnErrorNamesItsLine)
         {"tap-object   \n", "line 1: expected tap-object NAME"},
         {"wait-until Key ~ 1\n", "line 1: expected wait-until KEY OP N | shown NAME | hidden NAME"},
         {"wait-until shown\n", "line 1: expected wait-until KEY OP N | shown NAME | hidden NAME"},
-        {"when Key = 1: tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND"},
-        {"when Key == 1 tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND"},
+        {"when Key = 1: tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND"},
+        {"when Key == 1 tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND"},
+        {"drag-object Letter Z\n", "line 1: expected drag-object NAME to NAME or drag-object NAME by DX DY"},
+        {"drag-object Letter Z by 3\n", "line 1: expected drag-object NAME to NAME or drag-object NAME by DX DY"},
         {"when Key == 1: tapp 1 2\n", "line 1: unknown command 'tapp'"},
         {"when Key == 1: tap 1\n", "line 1: expected tap X Y"},
     };
@@ -231,6 +242,29 @@ TEST_F(HeadlessRun, DragsMoveThePointerWhileHeldAndTimePasses)
     EXPECT_NEAR(h.world().time() - start, 18 * HeadlessRunner::frame_time, 1e-6);
     ASSERT_TRUE(run("wait 1\nframes 2\n")) << error;
     EXPECT_NEAR(h.world().time() - start, 52 * HeadlessRunner::frame_time, 1e-6);
+}
+
+TEST_F(HeadlessRun, ObjectsAreDraggedOntoEachOtherOrByPixels)
+{
+    widget("Lantern 木", {-200, 0}, {100, 100});
+    widget("Slot 1", {200, 300}, {100, 100});
+    const Vec2 lantern = *runner.screen_point_of("Lantern 木");
+    const Vec2 slot = *runner.screen_point_of("Slot 1");
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    EXPECT_EQ(h.world().input().pointer_position(), slot);
+    ASSERT_TRUE(run("drag-object Lantern 木 by 35 -20\n")) << error;
+    EXPECT_EQ(h.world().input().pointer_position(), lantern + Vec2(35.0f, -20.0f));
+    EXPECT_FALSE(run("drag-object Lantern 木 to Slot 9\n"));
+    EXPECT_EQ(error, "line 1: no object named Slot 9 is shown");
+}
+
+TEST_F(HeadlessRun, AnEmptyFieldIsTypedIntoAndAFilledOneLeftAlone)
+{
+    auto& name = widget("LoginName", {0, 0}, {300, 80}).add_component<InputField>();
+    const char* script = "when empty LoginName: tap-object LoginName\nwhen empty LoginName: type lantern-walker\n";
+    ASSERT_TRUE(run(script)) << error;
+    ASSERT_TRUE(run(script)) << error;
+    EXPECT_EQ(name.text, "lantern-walker");
 }
 
 TEST_F(HeadlessRun, TargetsNeedTheirHooks)
