@@ -144,7 +144,10 @@ void AccountData::apply(const AccountSaveInfo& record)
         else if (device_mission != 1)
             prefs.set_int(mission, mission_cell);
 
-        if (Item* item = mission_item(n)) {
+        Item* item = mission_item(n);
+        if (!item && (mission_cell == 2 || record.PXI[n - 1] != 0))
+            say_short_bag(n);
+        if (item) {
             const std::string complete = ProgressKeys::ItemComplete(item->ID);
             const int solved = prefs.get_int(complete, 0);
             if (mission_cell == 2 && solved == 0)
@@ -197,14 +200,17 @@ void AccountData::confirm(const std::string& payload)
 Item* AccountData::mission_item(int n)
 {
     const std::size_t at = static_cast<std::size_t>(n) + 2;
-    if (BagInventory && at < BagInventory->Item.size() && BagInventory->Item[at])
-        return BagInventory->Item[at];
-    if (!short_bag_logged_) {
-        short_bag_logged_ = true;
-        world().log().warning("the bag holds no item at position " + std::to_string(at)
-            + "; the cloud save counts the mission items it lacks as not got");
-    }
-    return nullptr;
+    return BagInventory && at < BagInventory->Item.size() ? BagInventory->Item[at] : nullptr;
+}
+
+void AccountData::say_short_bag(int n)
+{
+    if (short_bag_logged_)
+        return;
+    short_bag_logged_ = true;
+    world().log().warning("the bag holds no item at position " + std::to_string(n + 2)
+        + ", which the cloud save gives for mission " + std::to_string(n)
+        + "; the items the bag lacks count as not got");
 }
 
 } // namespace pingxi

@@ -71,8 +71,10 @@ private:
     void send_pending();
     // A written row that holds at least the pending upload confirms it.
     void confirm(const std::string& payload);
-    // Mission n's item in the bag; null, said once in the log, when the bag lacks it.
+    // Mission n's item in the bag; null when the bag lacks it, which reads as not got.
     Item* mission_item(int n);
+    // Once a record gives an item that the bag lacks, the log says so, once.
+    void say_short_bag(int n);
 
     std::optional<RemoteTables::Subscription> subscription_;
     std::optional<AccountSaveInfo> pending_;

@@ -9,6 +9,7 @@
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_assets.h"
 #include "platform/ar/simulated_tracker.h"
+#include "platform/credentials/open_credentials.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
@@ -130,10 +131,12 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (error = missing_scene_asset(*collection); !error.empty())
         return fail(error);
 
+    auto credentials = open_credentials(settings.data_dir, log);
+
     World world(World::Services{log, prefs, *tables});
     UiPointer::install(world);
     SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection()});
+    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get()});
     scenes.load(program.scene);
 
     front_end->on_target_in = [&world](const std::string& target) {

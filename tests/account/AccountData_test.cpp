@@ -303,13 +303,17 @@ TEST_F(ShortBagTest, ItemsTheBagLacksCountAsNotGotAndAreSaidOnce)
 {
     h.prefs().set_text("SaveAccount", "nor");
     h.prefs().set_int(items[4]->ID, 1); // mission 2's item
+    Progress cloud;
+    cloud.mission = {0, 0, 2, 2, 0, 0, 0, 0};
+    cloud.item = {0, 0, 1, 1, 0, 0, 0, 0};
     log_in("nor");
-    h.tables().respond(QueryKind::get_objects, "AccountData", row_payload("nor", {}));
+    h.tables().respond(QueryKind::get_objects, "AccountData", row_payload("nor", cloud));
     h.frame();
     ASSERT_EQ(uploads().size(), 1u);
     const json record = json::parse(uploads()[0].record);
     EXPECT_EQ(record["PXI02"], 1);
     EXPECT_EQ(record["PXI03"], 0);
+    EXPECT_EQ(record["MPX03"], 2);
     int said = 0;
     for (const auto& line : h.log().lines())
         said += line.find("no item at position") != std::string::npos ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/Account.h"
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
 #include "app/render_map_data.h"
@@ -11,6 +12,7 @@
 #include "platform/scene_loader.h"
 #include "platform/sdl/ttf_glyph_source.h"
 #include "platform/sqlite/sqlite_tables.h"
+#include "platform/ui/input_field.h"
 #include "state/LoadGoogle.h"
 #include "support/scene_harness.h"
 
@@ -77,11 +79,30 @@ protected:
     }
     ~SceneFixture() override { LoadGoogle::Forget(); }
 
-    // The tables the scene asked for arrive, as the in-process store has them.
+    // The tables the scene asked for arrive, as the in-process store has them,
+    // after a login has handed the map over from the account panel.
     void answer_tables()
     {
+        log_in();
         for (const auto& [name, payload] : ShippedContent::get().tables)
             h.tables().respond(QueryKind::get_table, name, payload);
+    }
+
+    // A login on the account panel that the store accepts, with an empty
+    // cloud save: the panel hands over. Once per scene.
+    void log_in()
+    {
+        const auto panels = all<Account>();
+        if (panels.empty() || !panels.front()->object().active_self())
+            return;
+        Account& account = *panels.front();
+        account.帳號->text = "tester";
+        account.密碼->text = "pw";
+        account.登入Btn();
+        h.tables().respond(QueryKind::login, "Account", R"({"name":"tester","accepted":true})");
+        h.frame();
+        h.tables().respond(QueryKind::get_objects, "AccountData", "[]");
+        h.frame();
     }
 
     SceneObject* find(const std::string& name) const { return h.world().find(name); }

@@ -250,6 +250,7 @@ TEST_F(MapScene, EachSearchIsOfferedOnlyWhileItsMissionRuns)
 // turned away stands edge-on: a tap there is the shown face's.
 TEST_F(MapScene, TheAlbumCardTurnsOverAndBack)
 {
+    log_in();
     find_anywhere("Album")->set_active(true);
     find_anywhere("PolaroidPreview")->set_active(true);
     SceneObject& front = *find_anywhere("PolaroidFront");
@@ -277,6 +278,7 @@ class ContentGate : public MapScene, public ::testing::WithParamInterface<Arriva
 TEST_P(ContentGate, TheControllerWaitsForTheStoryAndAnswerTables)
 {
     const Arrival& arrival = GetParam();
+    log_in();
     for (const char* name : arrival.tables)
         if (name)
             h.tables().respond(QueryKind::get_table, name, testing::ShippedContent::get().tables.at(name));
@@ -296,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ContentGate,
 
 TEST_F(MapScene, APlayerKeptWaitingIsToldTheContentHasNotCome)
 {
+    log_in();
     h.run_for(TandroGate::patience + 0.25f);
     Text& status = *all<TandroGate>().front()->status;
     EXPECT_EQ(status.shown(), TandroGate::late_text);

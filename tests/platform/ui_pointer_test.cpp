@@ -343,7 +343,7 @@ TEST_F(InputFieldTest, TypingKeepsTheLimitMaskAndCharacters)
         {"backspace takes a whole character", 0, InputField::ContentType::standard, {"你好\b", "們"}, "你們", "你們"},
         {"backspace frees room under the limit", 2, InputField::ContentType::standard, {"一二三", "\b四"}, "一四", "一四"},
         {"backspace on empty text", 0, InputField::ContentType::standard, {"\b\b", "a"}, "a", "a"},
-        {"password masks each character", 0, InputField::ContentType::password, {"密碼ab"}, "密碼ab", "****"},
+        {"password masks each character", 0, InputField::ContentType::password, {"密碼ab"}, "密碼ab", "••••"},
         {"no line breaks in one line", 0, InputField::ContentType::standard, {"a\nb\r\t"}, "ab", "ab"},
     };
     for (const auto& c : cases) {

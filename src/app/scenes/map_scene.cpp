@@ -1,5 +1,6 @@
 #include "app/scenes/map_scene.h"
 
+#include "account/Account.h"
 #include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
+#include "story/AreaCheck.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
@@ -33,13 +35,19 @@ void build_map_scene(World& world, const SceneContext& context)
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
 
-    auto& account = story.add_component<AccountData>();
-    account.BagInventory = folder.bag;
-    build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &account});
+    // Last, so that it lies over everything until the save is in.
+    AccountPanel accounts = build_account_panel(world, context);
+    auto& save = story.add_component<AccountData>();
+    save.BagInventory = folder.bag;
+    accounts.account->AccountData = &save;
+    // The account panel switches the area check on at its hand-over.
+    const PingXiArea pingxi = build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
+    accounts.account->AreaCheck = pingxi.check;
 
     auto& gate = story.add_component<TandroGate>();
     gate.tandro = &tandro;
     gate.status = face.content_status;
+    gate.account_data = &save;
 
     view.handle->ChatWindow = face.chat_window;
     face.chat->LoadGoogle = &loader;

@@ -13,6 +13,7 @@
 
 namespace pingxi {
 
+class Account;
 class AccountData;
 class AreaCheck;
 class BagInventory;
@@ -163,6 +164,14 @@ struct PingXiArea {
     std::vector<SceneObject*> landmarks;
 };
 PingXiArea build_pingxi_area(World& world, const SceneContext& context, const PingXiParts& parts);
+
+// "Account", the login and registration panel over everything; it hides
+// itself once the cloud save is in.
+struct AccountPanel {
+    SceneObject* root = nullptr;
+    Account* account = nullptr;
+};
+AccountPanel build_account_panel(World& world, const SceneContext& context);
 
 // The item or photograph the scene needs by ID; a missing one is said in the
 // log once and stands in as null for the caller to handle.

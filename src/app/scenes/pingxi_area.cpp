@@ -105,6 +105,7 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     controller.MapView = view.home;
 
     auto& area_check = story.add_component<AreaCheck>();
+    area_check.set_enabled(false);
     area_check.PlayerTarget = &view.player->transform();
     area_check.LoadGoogle = parts.loader;
     area_check.AccountData = parts.account;

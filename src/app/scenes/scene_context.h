@@ -3,6 +3,7 @@
 namespace pingxi {
 
 class ArtBook;
+class CredentialStore;
 class CollectionContent;
 class MapProjection;
 class SceneLoader;
@@ -16,6 +17,8 @@ struct SceneContext {
     CollectionContent* collection = nullptr;
     const MapData* map = nullptr;
     const MapProjection* projection = nullptr;
+    // Where the account panel remembers the password.
+    CredentialStore* credentials = nullptr;
 };
 
 } // namespace pingxi

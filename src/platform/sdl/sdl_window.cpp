@@ -127,6 +127,10 @@ bool SdlWindow::pump_events(World& world)
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE)
                 input.text_typed("\b");
+            else if (event.key.keysym.sym == SDLK_TAB)
+                input.text_typed("\t");
+            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                input.text_typed("\r");
             break;
         default:
             break;

@@ -407,9 +407,14 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     Json written = Json::array();
     if (matching.empty())
         matching.push_back({-1, Json::array()});
+    // A save row's progress cells only grow: a device behind another cannot undo its progress.
+    const bool keep_larger = table == account_data_table;
     for (auto& row : matching) {
-        for (const auto& [column, value] : cells)
-            put_cell(row.cells, column, value);
+        for (const auto& [column, value] : cells) {
+            const bool both_numbers = column < row.cells.size() && row.cells[column].is_number_integer()
+                && value.is_number_integer();
+            put_cell(row.cells, column, keep_larger && both_numbers ? std::max(row.cells[column], value) : value);
+        }
         if (row.position < 0)
             stored = stored && insert_row(table, dump(row.cells));
         else

@@ -53,10 +53,14 @@ void InputField::type(std::string_view typed)
 void InputField::show()
 {
     if (text_component) {
-        if (content_type == ContentType::password)
-            text_component->set_text(std::string(utf8::length(text), '*'));
-        else
+        if (content_type == ContentType::password) {
+            std::string dots;
+            for (std::size_t i = utf8::length(text); i > 0; --i)
+                dots += "•";
+            text_component->set_text(std::move(dots));
+        } else {
             text_component->set_text(text);
+        }
     }
     if (placeholder)
         placeholder->set_enabled(text.empty());
