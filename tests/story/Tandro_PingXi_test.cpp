@@ -240,8 +240,10 @@ TEST_F(TandroPingXiTest, MissionOneWaitsForItsPuzzleThenForTheSearch)
     EXPECT_TRUE(area.items[0].Get);
     EXPECT_TRUE(area.folder.active_self());
     h.prefs().set_int(ProgressKeys::ItemComplete(area.items[0].ID), 1);
+    area.main.features[2]->set_active(false);
     area.folder.set_active(false);
     h.frames(2);
+    EXPECT_TRUE(area.main.features[2]->active_self()) << "the way to the search is shown";
     EXPECT_TRUE(area.main.features[2]->get_component<Animator>()->enabled());
     EXPECT_FALSE(area.main.chat_window.active_self());
     solve(1);
