@@ -31,7 +31,7 @@ Drawing sky_lantern(GlyphSource& font, std::string_view part, std::string_view n
     Drawing d(width, height);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    scenery::sky_lantern(d, {w * 0.5f, h * 0.52f}, h * 0.86f);
+    scenery::sky_lantern(d, {w * 0.5f, h * 0.52f}, h * 0.86f, Glow::left_out);
     letter(d, font, part, {w * 0.5f, h * 0.47f}, 72);
     if (!note.empty())
         letter(d, font, note, {w * 0.5f, h * 0.72f}, 30);

@@ -54,7 +54,8 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
         label_landmark(world, *view.labels, view, marker, place.name);
         area.landmarks.push_back(&marker);
     }
-    SceneObject& check = world.create("PingXiCheck", view.home);
+    // Not under the map view, which the investigation hides: found by name, it must stay shown.
+    SceneObject& check = world.create("PingXiCheck");
     check.transform().set_position(context.projection->to_map(check_point));
 
     const ArView& ar = *parts.ar;
