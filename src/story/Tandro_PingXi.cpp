@@ -55,6 +55,9 @@ void Tandro_PingXi::restore()
 {
     PrefStore& prefs = world().prefs();
     Landmark[0]->set_active(true);
+    // The searches of the missions after the first need the button that
+    // mission 1 showed, whatever the main area shows.
+    FeaturesButton[2]->set_active(true);
     bool resumed = false;
     for (int n = 1; n <= mission_count; ++n) {
         const std::string_view mission = missions[static_cast<std::size_t>(n - 1)];

@@ -76,6 +76,14 @@ TEST_F(TandroPingXiTest, StartUpRestoresTheAreaFromTheMissionKeys)
     }
 }
 
+TEST_F(TandroPingXiTest, StartUpPastTheFirstMissionShowsTheWayToTheSearches)
+{
+    area.keys({2, 1, 0, 0, 0, 0, 0, 0});
+    area.main.features[2]->set_active(false);
+    area.begin();
+    EXPECT_TRUE(area.main.features[2]->active_self());
+}
+
 TEST_F(TandroPingXiTest, MissionFourDoneAtStartUpGivesItsSecondItem)
 {
     area.keys({2, 2, 2, 2, 0, 0, 0, 0});
