@@ -30,8 +30,8 @@ namespace {
 
 using testing::SceneFixture;
 
-// Waits run in quarter seconds: every wait of the story is a multiple.
-constexpr float step = 0.25f;
+// Waits run in half seconds: every wait of the story is a multiple.
+constexpr float step = 0.5f;
 
 class PingXiPlay : public SceneFixture {
 protected:
@@ -231,7 +231,7 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     ASSERT_TRUE(controller->is_sequence_running("Opening"));
 
     // The opening, answered with the second answer.
-    wait(2.75f);
+    wait(3.0f);
     click("Answer2");
     wait(1.0f);
     EXPECT_EQ(last_chat_row(), "N>" + cell(1, 4));
