@@ -76,12 +76,19 @@ TEST_F(TandroPingXiTest, StartUpRestoresTheAreaFromTheMissionKeys)
     }
 }
 
-TEST_F(TandroPingXiTest, StartUpPastTheFirstMissionShowsTheWayToTheSearches)
+TEST_F(TandroPingXiTest, StartUpShowsTheFeatureButtonsTheMissionsNeedOnBothPaths)
 {
-    area.keys({2, 1, 0, 0, 0, 0, 0, 0});
-    area.main.features[2]->set_active(false);
-    area.begin();
-    EXPECT_TRUE(area.main.features[2]->active_self());
+    for (const std::array<int, 8> keys : {std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}, std::array<int, 8>{2, 1, 0, 0, 0, 0, 0, 0}}) {
+        SceneHarness fresh;
+        PingXiArea a(fresh);
+        a.keys(keys);
+        for (SceneObject* button : a.main.features)
+            button->set_active(false);
+        a.begin();
+        for (std::size_t i = 0; i < a.main.features.size(); ++i)
+            EXPECT_TRUE(a.main.features[i]->active_self()) << i;
+        LoadGoogle::Forget();
+    }
 }
 
 TEST_F(TandroPingXiTest, MissionFourDoneAtStartUpGivesItsSecondItem)

@@ -22,7 +22,7 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 170.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building };
+enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building, note };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -37,7 +37,7 @@ constexpr Entry entries[] = {
     {"Item04_CafeBuilding", Puzzle::cafe_building, "Polaroid_04_PingXi"},
     // Missions 5 to 8's items stand here, at 7 to 10; the cafe's old menu,
     // mission 4's second item, has no place in the cloud save and comes after.
-    {"Item04_CafeMenu", Puzzle::none, nullptr},
+    {"Item04_CafeMenu", Puzzle::note, nullptr},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index)
@@ -128,6 +128,10 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::cafe_building:
             bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
+            break;
+        case Puzzle::note:
+            bag.File_Obj.push_back(&build_note_file(file, *item,
+                "咖啡　四十元\n熱茶　二十元\n礦工便當　六十元\n\n背面用鉛筆寫著：\n「下一站，平溪車站的售票口。\n窗上的字，會告訴你答案。」"));
             break;
         case Puzzle::none: {
             SceneObject& empty = ui::group(world, "File " + item->ID, files, Place::fill());
