@@ -1,7 +1,10 @@
 // The table service on loopback, as 16 players' connections use it: save
-// updates, content-table reads and logins, each with its p50 and p99 latency.
-// The service runs in-process over SQLite at the serve defaults (argon2id at
-// the interactive limits), with 10,000 other players' save rows in the table.
+// updates, content-table reads and logins, each with its p50 and p99 latency
+// over all requests of all connections pooled. The service runs in-process at
+// the serve defaults (argon2id at the interactive limits), with 10,000 other
+// players' save rows in the table: over SQLite, or over PostgreSQL when
+// PINGXI_BENCH_PG names a cluster (libpq connection string), in a database
+// made for the run and dropped after it.
 #include "Settings.h"
 #include "Store.h"
 #include "TableService.h"
@@ -11,14 +14,19 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -39,6 +47,38 @@ Json save_record(const std::string& account, int progress)
     return record;
 }
 
+// A database of its own on the cluster named by PINGXI_BENCH_PG, for the run.
+class BenchDatabase {
+public:
+    BenchDatabase()
+    {
+        if (!cluster_)
+            return;
+        name_ = "pingxi_bench_" + std::to_string(getpid());
+        run("CREATE DATABASE " + name_);
+        conninfo_ = std::string(cluster_) + " dbname=" + name_;
+    }
+    ~BenchDatabase()
+    {
+        if (cluster_)
+            run("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    }
+    const std::string& conninfo() const { return conninfo_; }
+
+private:
+    void run(const std::string& sql) const
+    {
+        std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(cluster_), PQfinish);
+        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.c_str()), PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw std::runtime_error(sql + ": " + PQerrorMessage(connection.get()));
+    }
+
+    const char* cluster_ = std::getenv("PINGXI_BENCH_PG");
+    std::string name_;
+    std::string conninfo_;
+};
+
 class Service {
 public:
     Service()
@@ -50,6 +90,7 @@ public:
         folder_ = pattern;
         settings_.command = pingxi::tables::Command::serve;
         settings_.database = folder_ / "tables.db";
+        settings_.postgres = database_.conninfo();
         settings_.port = 0;
         log_.set_stderr(false);
         fill_store();
@@ -107,6 +148,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    BenchDatabase database_;
     pingxi::tables::Settings settings_;
     pingxi::Log log_;
     std::unique_ptr<pingxi::tables::TableService> service_;
@@ -137,11 +179,48 @@ std::string failure(const httplib::Result& reply, int expected)
     return reply->status == expected ? std::string() : "answered " + std::to_string(reply->status) + " " + reply->body;
 }
 
-// Times each request of one thread and reports the thread's p50 and p99 in
-// milliseconds, averaged over the threads.
+// The latencies of every thread of one run, so that the percentiles are
+// taken over all requests rather than averaged over threads.
+class Pool {
+public:
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        latencies_.clear();
+        added_ = 0;
+    }
+    void add(const std::vector<double>& latencies)
+    {
+        std::lock_guard lock(mutex_);
+        latencies_.insert(latencies_.end(), latencies.begin(), latencies.end());
+        ++added_;
+        all_added_.notify_all();
+    }
+    // Once every thread has added its own: the sorted latencies of the run.
+    std::vector<double> all(int threads)
+    {
+        std::unique_lock lock(mutex_);
+        all_added_.wait(lock, [&] { return added_ == threads; });
+        std::sort(latencies_.begin(), latencies_.end());
+        return latencies_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable all_added_;
+    std::vector<double> latencies_;
+    int added_ = 0;
+};
+
+// Times each request and reports the p50 and p99 in milliseconds over all
+// requests of all threads of the run.
 template <typename Request>
 void measure(benchmark::State& state, Request&& request)
 {
+    static Pool pool;
+    // Before the loop's start barrier, so that no thread of this run has added yet.
+    if (state.thread_index() == 0)
+        pool.clear();
     std::vector<double> latencies;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -152,12 +231,16 @@ void measure(benchmark::State& state, Request&& request)
         latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(latencies.size()));
-    if (latencies.empty())
+    pool.add(latencies);
+    if (state.thread_index() != 0)
         return;
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&latencies](double share) { return latencies[static_cast<std::size_t>(share * static_cast<double>(latencies.size() - 1))]; };
-    state.counters["p50_ms"] = benchmark::Counter(at(0.50), benchmark::Counter::kAvgThreads);
-    state.counters["p99_ms"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
+    const std::vector<double> all = pool.all(state.threads());
+    if (all.empty())
+        return;
+    const auto at = [&all](double share) { return all[static_cast<std::size_t>(share * static_cast<double>(all.size() - 1))]; };
+    // Set by one thread only, so the sum over threads is the pooled figure.
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
 }
 
 void SaveUpdates(benchmark::State& state)

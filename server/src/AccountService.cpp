@@ -1,6 +1,7 @@
 #include "AccountService.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pingxi::tables {
 
@@ -55,28 +56,47 @@ AccountService::Result AccountService::register_account(std::string_view name, s
     return result;
 }
 
-AccountService::Result AccountService::log_in(std::string_view name, std::string_view password)
+AccountService::Result AccountService::log_in(std::string_view name, std::string_view password,
+    const std::string& address)
 {
     Result result;
     result.name = normalised(name);
-    const auto verdict = throttle_.begin(result.name, LoginThrottle::Clock::now());
-    if (!verdict.allowed) {
-        result.outcome = Outcome::slowed;
-        result.retry_after = verdict.retry_after;
+    // A name or password that no account can have is refused before anything is remembered of it.
+    if (!valid_name(result.name) || !valid_password(password))
         return result;
+    struct Key {
+        LoginThrottle& throttle;
+        std::string key;
+    };
+    Key keys[] = {{by_account_, result.name}, {by_address_, address}, {by_account_and_address_, result.name + '\n' + address}};
+    const auto finish = [&keys](std::size_t begun, LoginThrottle::Attempt attempt) {
+        for (std::size_t i = 0; i < begun; ++i)
+            keys[i].throttle.finish(keys[i].key, attempt, LoginThrottle::Clock::now());
+    };
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        const auto verdict = keys[i].throttle.begin(keys[i].key, LoginThrottle::Clock::now());
+        if (!verdict.allowed) {
+            finish(i, LoginThrottle::Attempt::abandoned);
+            result.outcome = Outcome::slowed;
+            result.retry_after = verdict.retry_after;
+            return result;
+        }
     }
     bool accepted = false;
     try {
-        const auto stored = valid_name(result.name) ? store_.password_hash(result.name) : std::nullopt;
+        const auto stored = store_.password_hash(result.name);
         accepted = hasher_.verify(stored, password);
-        if (accepted)
+        if (accepted) {
+            // A hash made at a lower cost (the test cost) is made again at today's.
+            if (hasher_.needs_rehash(*stored))
+                store_.replace_password_hash(result.name, hasher_.hash(password));
             result.token = sessions_.open(result.name);
+        }
     } catch (...) {
-        throttle_.finish(result.name, LoginThrottle::Attempt::abandoned, LoginThrottle::Clock::now());
+        finish(std::size(keys), LoginThrottle::Attempt::abandoned);
         throw;
     }
-    throttle_.finish(result.name, accepted ? LoginThrottle::Attempt::succeeded : LoginThrottle::Attempt::failed,
-        LoginThrottle::Clock::now());
+    finish(std::size(keys), accepted ? LoginThrottle::Attempt::succeeded : LoginThrottle::Attempt::failed);
     result.outcome = accepted ? Outcome::accepted : Outcome::refused;
     return result;
 }

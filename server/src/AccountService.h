@@ -28,8 +28,11 @@ public:
 
     // A new account, logged in at once.
     Result register_account(std::string_view name, std::string_view password);
-    // An unknown name and a wrong password get the same refusal.
-    Result log_in(std::string_view name, std::string_view password);
+    // An unknown name and a wrong password get the same refusal. Failures
+    // are slowed down per account and client address, per address, and
+    // (more loosely, so that strangers cannot keep its owner out for long)
+    // per account from anywhere.
+    Result log_in(std::string_view name, std::string_view password, const std::string& address);
     bool exists(std::string_view name);
 
     // Names compare without regard to the case of ASCII letters.
@@ -41,7 +44,9 @@ private:
     Store& store_;
     PasswordHasher& hasher_;
     SessionTable& sessions_;
-    LoginThrottle throttle_;
+    LoginThrottle by_account_and_address_;
+    LoginThrottle by_address_{10};
+    LoginThrottle by_account_{20, std::chrono::seconds(60)};
 };
 
 } // namespace pingxi::tables

@@ -1,11 +1,17 @@
 #include "AdminCommands.h"
 
+#include "TableName.h"
+
 #include "platform/csv_cell.h"
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <system_error>
+#include <fstream>
+#include <iterator>
 
 namespace pingxi::tables {
 
@@ -47,7 +53,24 @@ int AdminCommands::import_table(const std::string& table, const std::filesystem:
         log_.error(table + " holds players' data, not content: it cannot be imported");
         return 1;
     }
-    const CsvResult csv = CsvReader::read_file(file);
+    if (!valid_table_name(table)) {
+        log_.error("bad table name \"" + table.substr(0, 64) + "\": 1 to 256 bytes without control characters");
+        return 1;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        log_.error(file.string() + ": cannot be read: " + std::generic_category().message(errno) + " (table " + table
+            + " left as it was)");
+        return 1;
+    }
+    // No store can hold a NUL in a cell; PostgreSQL refuses it outright.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+        log_.error(file.string() + ":" + std::to_string(line) + ": a NUL character (table " + table + " left as it was)");
+        return 1;
+    }
+    const CsvResult csv = CsvReader::read_text(text, file.string());
     if (!csv.table) {
         log_.error(csv.error + " (table " + table + " left as it was)");
         return 1;

@@ -1,10 +1,14 @@
 #include "HttpApi.h"
 
+#include "SaveRecord.h"
+#include "TableName.h"
+
 #include "platform/log.h"
 
 #include <httplib.h>
 
 #include <cctype>
+#include <regex>
 #include <optional>
 #include <string_view>
 
@@ -13,13 +17,11 @@ namespace pingxi::tables {
 namespace {
 
 // The save rows: each row belongs to the account named in its "Account" cell.
-constexpr std::string_view save_table = "AccountData";
-constexpr std::string_view save_owner_field = "Account";
+constexpr std::string_view save_table = SaveRecord::table;
+constexpr std::string_view save_owner_field = SaveRecord::owner_field;
 // Accounts are served by /v1/accounts and /v1/sessions only.
 constexpr std::string_view account_table = "Account";
 
-constexpr std::size_t longest_table_name = 256;
-constexpr std::size_t longest_field_name = 256;
 constexpr const char* rows_path = R"(/v1/tables/([^/]+)/rows)";
 
 void answer(httplib::Response& response, int status, const Json& body)
@@ -31,33 +33,6 @@ void answer(httplib::Response& response, int status, const Json& body)
 void refuse(httplib::Response& response, int status, std::string_view error)
 {
     answer(response, status, Json{{"error", error}});
-}
-
-bool control_free(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return true;
-}
-
-bool valid_table_name(std::string_view name)
-{
-    return !name.empty() && name.size() <= longest_table_name && control_free(name);
-}
-
-// Empty when the record can be stored, else what is wrong with it.
-std::string record_problem(const Json& record)
-{
-    if (!record.is_object())
-        return "a record is a JSON object";
-    for (const auto& item : record.items()) {
-        if (item.key().empty() || item.key().size() > longest_field_name)
-            return "field names are 1 to 256 bytes";
-        if (item.value().is_structured())
-            return "field \"" + item.key() + "\" holds an array or object; a cell holds text, a number, true, false or null";
-    }
-    return {};
 }
 
 // The JSON body, or nothing with a 400 answered.
@@ -80,8 +55,14 @@ bool read_match(const httplib::Request& request, httplib::Response& response, st
         refuse(response, 400, "give both field and value");
         return false;
     }
-    if (field)
-        match = Match{request.get_param_value("field"), request.get_param_value("value")};
+    if (!field)
+        return true;
+    match = Match{request.get_param_value("field"), request.get_param_value("value")};
+    // Neither backend can match a NUL, and PostgreSQL would cut the text at it.
+    if (match->field.find('\0') != std::string::npos || match->value.find('\0') != std::string::npos) {
+        refuse(response, 400, "field and value hold no NUL character");
+        return false;
+    }
     return true;
 }
 
@@ -115,57 +96,59 @@ std::string bearer_token(const httplib::Request& request)
     return header.substr(scheme.size());
 }
 
-const char* status_text(int status)
-{
-    switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 408: return "request timed out";
-    case 413: return "request body too large";
-    case 414: return "request line too long";
-    default: return status >= 500 ? "internal error" : "request refused";
-    }
-}
-
 } // namespace
 
-void HttpApi::install(httplib::Server& server)
+void HttpApi::handle(httplib::Request& request, httplib::Response& response)
 {
-    // Every handler's storage failure becomes a 500 whose detail goes to the
-    // log only; the caller learns nothing of the store.
-    const auto guarded = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
-            try {
-                (this->*handler)(request, response);
-            } catch (const std::exception& failure) {
-                log_.error(request.method + " " + request.path + " failed: " + failure.what());
-                refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
-            }
-        };
+    using Handler = void (HttpApi::*)(const httplib::Request&, httplib::Response&);
+    struct Route {
+        const char* method;
+        std::regex path;
+        Handler handler;
     };
-    server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
-        answer(response, 200, Json{{"status", "ok"}});
-    });
-    server.Get(rows_path, guarded(&HttpApi::get_rows));
-    server.Post(rows_path, guarded(&HttpApi::create_rows));
-    server.Put(rows_path, guarded(&HttpApi::update_rows));
-    server.Post("/v1/accounts", guarded(&HttpApi::register_account));
-    server.Get(R"(/v1/accounts/([^/]+))", guarded(&HttpApi::account_exists));
-    server.Post("/v1/sessions", guarded(&HttpApi::log_in));
-    server.Delete("/v1/sessions", guarded(&HttpApi::log_out));
-
-    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
-            refuse(response, response.status, status_text(response.status));
-    });
+    static const Route routes[] = {
+        {"GET", std::regex("/health"), &HttpApi::health},
+        {"GET", std::regex(rows_path), &HttpApi::get_rows},
+        {"POST", std::regex(rows_path), &HttpApi::create_rows},
+        {"PUT", std::regex(rows_path), &HttpApi::update_rows},
+        {"POST", std::regex("/v1/accounts"), &HttpApi::register_account},
+        {"GET", std::regex("/v1/accounts/([^/]+)"), &HttpApi::account_exists},
+        {"POST", std::regex("/v1/sessions"), &HttpApi::log_in},
+        {"DELETE", std::regex("/v1/sessions"), &HttpApi::log_out},
+    };
+    bool path_known = false;
+    const Route* route = nullptr;
+    for (const auto& candidate : routes) {
+        if (!std::regex_match(request.path, request.matches, candidate.path))
+            continue;
+        path_known = true;
+        if (request.method == candidate.method) {
+            route = &candidate;
+            break;
+        }
+    }
+    if (!route) {
+        refuse(response, path_known ? 405 : 404, path_known ? "method not allowed" : "not found");
+    } else {
+        // Every handler's storage failure becomes a 500 whose detail goes to
+        // the log only; the caller learns nothing of the store.
+        try {
+            (this->*route->handler)(request, response);
+        } catch (const std::exception& failure) {
+            log_.error(request.method + " " + request.path + " failed: " + failure.what());
+            refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
+        }
+    }
     // Failures only: at thousands of requests a second, successes would drown them.
     // Neither bodies nor headers are logged: they carry passwords and tokens.
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (response.status >= 400)
-            log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
-                request.method + " " + request.path + " -> " + std::to_string(response.status));
-    });
+    if (response.status >= 400)
+        log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
+            request.method + " " + request.path + " -> " + std::to_string(response.status));
+}
+
+void HttpApi::health(const httplib::Request&, httplib::Response& response)
+{
+    answer(response, 200, Json{{"status", "ok"}});
 }
 
 std::optional<std::string> HttpApi::session_of(const httplib::Request& request, httplib::Response& response)
@@ -228,23 +211,41 @@ void HttpApi::write_rows(Write write, const httplib::Request& request, httplib::
         return;
     if (write == Write::update && !match)
         return refuse(response, 400, "give field and value of the rows to update");
+    if (request.body.size() > SaveRecord::largest_body)
+        return refuse(response, 413, "a save record is at most 4096 bytes");
     const auto record = json_body(request, response);
     if (!record)
         return;
-    if (const std::string problem = record_problem(*record); !problem.empty())
+    std::string problem;
+    const auto row = SaveRecord::row_of(*record, problem);
+    if (!row)
         return refuse(response, 400, problem);
 
     // The row must name the caller, before and after the write.
-    const auto owner = record->find(save_owner_field);
-    const bool own_record = owner != record->end() && owner->is_string() && owner->get<std::string>() == *account;
+    const bool own_record = record->contains(save_owner_field) && (*row)[0] == *account;
     const bool own_rows = !match || (match->field == save_owner_field && match->value == *account);
     if (!own_record || !own_rows)
         return refuse(response, 403, "only your own save row");
-    answer(response, write == Write::create ? 201 : 200, store_.write_record(table, *record, match ? &*match : nullptr));
+    const auto stored = store_.write_save(*row, write == Write::create ? SaveWrite::create : SaveWrite::update);
+    if (!stored)
+        return refuse(response, 409, "the account has its save row; update it");
+    answer(response, write == Write::create ? 201 : 200, Json::array({*stored}));
+}
+
+bool HttpApi::lookup_allowed(const httplib::Request& request, httplib::Response& response)
+{
+    const auto verdict = name_lookups_.take(request.remote_addr, RateLimiter::Clock::now());
+    if (verdict.allowed)
+        return true;
+    response.set_header("Retry-After", std::to_string(verdict.retry_after.count()));
+    refuse(response, 429, "slow down");
+    return false;
 }
 
 void HttpApi::register_account(const httplib::Request& request, httplib::Response& response)
 {
+    if (!lookup_allowed(request, response))
+        return;
     const auto given = credentials(request, response);
     if (!given)
         return;
@@ -261,7 +262,8 @@ void HttpApi::register_account(const httplib::Request& request, httplib::Respons
 
 void HttpApi::account_exists(const httplib::Request& request, httplib::Response& response)
 {
-    answer(response, 200, Json{{"exists", accounts_.exists(request.matches[1].str())}});
+    if (lookup_allowed(request, response))
+        answer(response, 200, Json{{"exists", accounts_.exists(request.matches[1].str())}});
 }
 
 void HttpApi::log_in(const httplib::Request& request, httplib::Response& response)
@@ -269,7 +271,7 @@ void HttpApi::log_in(const httplib::Request& request, httplib::Response& respons
     const auto given = credentials(request, response);
     if (!given)
         return;
-    const auto result = accounts_.log_in(given->name, given->password);
+    const auto result = accounts_.log_in(given->name, given->password, request.remote_addr);
     switch (result.outcome) {
     case AccountService::Outcome::accepted:
         return answer(response, 200, Json{{"name", result.name}, {"token", result.token}});

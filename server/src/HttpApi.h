@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountService.h"
+#include "RateLimiter.h"
 #include "SessionTable.h"
 #include "Store.h"
 
@@ -8,7 +9,6 @@
 #include <string>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -26,9 +26,12 @@ public:
     HttpApi(Store& store, AccountService& accounts, SessionTable& sessions, Log& log)
         : store_(store), accounts_(accounts), sessions_(sessions), log_(log) {}
 
-    void install(httplib::Server& server);
+    // Answers one request: routes it by method and path, with the access
+    // rules of each table; a storage failure answers 500 and is logged.
+    void handle(httplib::Request& request, httplib::Response& response);
 
 private:
+    void health(const httplib::Request& request, httplib::Response& response);
     enum class Write { create, update };
 
     void get_rows(const httplib::Request& request, httplib::Response& response);
@@ -39,6 +42,8 @@ private:
     void account_exists(const httplib::Request& request, httplib::Response& response);
     void log_in(const httplib::Request& request, httplib::Response& response);
     void log_out(const httplib::Request& request, httplib::Response& response);
+    // False with a 429 answered when the caller asks about names too often.
+    bool lookup_allowed(const httplib::Request& request, httplib::Response& response);
     // The caller's account, or empty with a 401 answered.
     std::optional<std::string> session_of(const httplib::Request& request, httplib::Response& response);
 
@@ -46,6 +51,8 @@ private:
     AccountService& accounts_;
     SessionTable& sessions_;
     Log& log_;
+    // Registrations and look-ups both tell whether a name is taken.
+    RateLimiter name_lookups_{120, 5};
 };
 
 } // namespace pingxi::tables

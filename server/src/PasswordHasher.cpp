@@ -58,4 +58,9 @@ bool PasswordHasher::verify(const std::optional<std::string>& stored, std::strin
     return stored && matches;
 }
 
+bool PasswordHasher::needs_rehash(const std::string& stored) const
+{
+    return crypto_pwhash_str_needs_rehash(stored.c_str(), opslimit_, memlimit_) != 0;
+}
+
 } // namespace pingxi::tables

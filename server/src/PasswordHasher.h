@@ -21,6 +21,8 @@ public:
     // Without a stored hash, checks against a dummy one of the same cost, so
     // that an unknown account takes as long to refuse as a wrong password.
     bool verify(const std::optional<std::string>& stored, std::string_view password);
+    // True when the stored hash was made at another cost than this hasher's.
+    bool needs_rehash(const std::string& stored) const;
 
 private:
     std::string hash_now(std::string_view password) const;

@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS store_row (
     cells JSONB NOT NULL);
 CREATE INDEX IF NOT EXISTS store_row_by_table ON store_row (table_name, id);
 CREATE INDEX IF NOT EXISTS store_row_by_first_cell ON store_row (table_name, (cells ->> 0));
+CREATE UNIQUE INDEX IF NOT EXISTS save_row_by_account ON store_row ((cells ->> 0)) WHERE table_name = 'AccountData';
 CREATE TABLE IF NOT EXISTS account (
     name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS session (
@@ -42,6 +43,17 @@ constexpr const char* select_cell = "SELECT id, cells::text FROM store_row WHERE
                                     "AND jsonb_typeof(cells -> $3::int) IN ('string', 'number') "
                                     "AND cells ->> $3::int = $2 ORDER BY id";
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES ($1, $2::jsonb)";
+// Each progress cell at the larger of the stored and the sent value, in one
+// statement: it locks the account's row only, so other accounts' saves go on.
+constexpr const char* merge_save_row =
+    "UPDATE store_row r SET cells = ("
+    "  SELECT jsonb_agg(CASE WHEN n.i = 1 THEN n.v ELSE to_jsonb(GREATEST(n.v::numeric,"
+    "      CASE WHEN jsonb_typeof(o.v) = 'number' THEN o.v::numeric ELSE 0 END)) END ORDER BY n.i)"
+    "  FROM jsonb_array_elements($2::jsonb) WITH ORDINALITY n(v, i)"
+    "  LEFT JOIN jsonb_array_elements(r.cells) WITH ORDINALITY o(v, i) ON o.i = n.i)"
+    " WHERE r.table_name = 'AccountData' AND r.cells ->> 0 = $1 RETURNING r.cells::text";
+constexpr const char* insert_save_row = "INSERT INTO store_row (table_name, cells) VALUES ('AccountData', $1::jsonb) "
+                                        "ON CONFLICT DO NOTHING RETURNING cells::text";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = $2::jsonb WHERE id = $1::bigint";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = $1";
 constexpr const char* select_tables = "SELECT t.name, (SELECT COUNT(*) FROM store_row r WHERE r.table_name = t.name) "
@@ -50,6 +62,7 @@ constexpr const char* insert_account =
     "INSERT INTO account (name, password_hash, created_at) VALUES ($1, $2, EXTRACT(EPOCH FROM now())::bigint) "
     "ON CONFLICT (name) DO NOTHING RETURNING name";
 constexpr const char* select_password = "SELECT password_hash FROM account WHERE name = $1";
+constexpr const char* update_password = "UPDATE account SET password_hash = $2 WHERE name = $1";
 constexpr const char* insert_session =
     "INSERT INTO session (token_hash, account, expires_at) VALUES ($1, $2, $3::bigint)";
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = $1 AND expires_at > $2::bigint";
@@ -110,7 +123,10 @@ void PostgresConnection::create_schema()
 {
     in_transaction(*this, "BEGIN", [](PostgresConnection& c) {
         c.exec(lock_schema);
+        // Tables that exist already are no news for the operator's log.
+        c.exec("SET LOCAL client_min_messages = warning");
         c.exec(schema);
+        c.fix_save_columns();
     });
 }
 
@@ -151,6 +167,23 @@ void PostgresConnection::insert_row(std::string_view table, const std::string& c
     query(insert_row_sql, {text(table), cells});
 }
 
+std::optional<Json> PostgresConnection::write_save(const Json& row, SaveWrite write)
+{
+    const std::string account = row[0].get<std::string>();
+    const std::string cells = dump(row);
+    // A second round only when another writer made the row between our two statements.
+    for (int round = 0; round < 2; ++round) {
+        if (write == SaveWrite::update)
+            if (const auto merged = query(merge_save_row, {account, cells}); PQntuples(merged.get()) == 1)
+                return parse_cells(PQgetvalue(merged.get(), 0, 0));
+        if (const auto inserted = query(insert_save_row, {cells}); PQntuples(inserted.get()) == 1)
+            return row;
+        if (write == SaveWrite::create)
+            return std::nullopt;
+    }
+    throw StoreFailure("storage error: the save row of " + account + " changed under the write");
+}
+
 void PostgresConnection::update_row(std::int64_t id, const std::string& cells)
 {
     query(update_row_sql, {std::to_string(id), cells});
@@ -180,6 +213,11 @@ std::optional<std::string> PostgresConnection::password_hash(std::string_view na
     if (PQntuples(result.get()) == 0)
         return std::nullopt;
     return std::string(PQgetvalue(result.get(), 0, 0));
+}
+
+void PostgresConnection::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    query(update_password, {text(name), text(password_hash)});
 }
 
 void PostgresConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

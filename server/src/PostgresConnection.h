@@ -31,6 +31,9 @@ public:
     void each_row(std::string_view table, const Take& take) override;
     void each_match(std::string_view table, std::size_t column, std::string_view value, const Take& take) override;
     void insert_row(std::string_view table, const std::string& cells) override;
+    // One statement each way, each its own transaction: the row's lock is
+    // held for the statement only.
+    std::optional<Json> write_save(const Json& row, SaveWrite write) override;
     void update_row(std::int64_t id, const std::string& cells) override;
     void delete_rows(std::string_view table) override;
 
@@ -39,6 +42,7 @@ public:
     std::vector<TableSummary> list_tables();
     bool add_account(std::string_view name, std::string_view password_hash);
     std::optional<std::string> password_hash(std::string_view name);
+    void replace_password_hash(std::string_view name, std::string_view password_hash);
     void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at);
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now);
     void remove_session(std::string_view token_hash);

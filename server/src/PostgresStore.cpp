@@ -35,12 +35,9 @@ Json PostgresStore::read_rows(std::string_view table, const Match* match)
     return transaction([&](PostgresConnection& c) { return c.read_rows(table, match); });
 }
 
-Json PostgresStore::write_record(std::string_view table, const Json& record, const Match* match)
+std::optional<Json> PostgresStore::write_save(const Json& row, SaveWrite write)
 {
-    return transaction([&](PostgresConnection& c) {
-        c.lock_table(table);
-        return c.write_record(table, record, match);
-    });
+    return with_connection([&](PostgresConnection& c) { return c.write_save(row, write); });
 }
 
 void PostgresStore::replace_table(std::string_view table, const Header& header, const Json& rows)
@@ -70,6 +67,11 @@ Registration PostgresStore::add_account(std::string_view name, std::string_view 
 std::optional<std::string> PostgresStore::password_hash(std::string_view name)
 {
     return with_connection([&](PostgresConnection& c) { return c.password_hash(name); });
+}
+
+void PostgresStore::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    with_connection([&](PostgresConnection& c) { c.replace_password_hash(name, password_hash); });
 }
 
 void PostgresStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

@@ -1,22 +1,18 @@
 #include "RowAccess.h"
 
-#include "TableLayout.h"
+#include "SaveRecord.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace pingxi::tables {
 
-namespace {
-
-Json parse_cells(const std::string& text)
+Json RowAccess::parse_cells(const std::string& text)
 {
     Json cells = Json::parse(text, nullptr, false);
     if (!cells.is_array())
         throw StoreFailure("a stored row is damaged");
     return cells;
 }
-
-} // namespace
 
 std::string RowAccess::dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -41,8 +37,8 @@ void RowAccess::each_selected(std::string_view table, const Match* match, const 
     // A field that the table does not have matches nothing.
     if (!header)
         return;
-    if (const auto column = TableLayout(*header).column(match->field))
-        each_match(table, *column, match->value, take);
+    if (const auto column = std::find(header->begin(), header->end(), match->field); column != header->end())
+        each_match(table, static_cast<std::size_t>(column - header->begin()), match->value, take);
 }
 
 Json RowAccess::read_rows(std::string_view table, const Match* match)
@@ -53,35 +49,17 @@ Json RowAccess::read_rows(std::string_view table, const Match* match)
     return rows;
 }
 
-Json RowAccess::write_record(std::string_view table, const Json& record, const Match* match)
+void RowAccess::fix_save_columns()
 {
-    const auto stored = header(table);
-    struct Row {
-        std::int64_t id;
-        Json cells;
-    };
-    std::vector<Row> rows;
-    if (match)
-        each_selected(table, match, stored,
-            [&rows](std::int64_t id, const std::string& cells) { rows.push_back({id, parse_cells(cells)}); });
-
-    TableLayout layout(stored.value_or(Header{}));
-    if (layout.place(record) || !stored)
-        put_header(table, layout.header());
-
-    constexpr std::int64_t new_row = -1;
-    if (rows.empty())
-        rows.push_back({new_row, Json::array()});
-    Json written = Json::array();
-    for (auto& row : rows) {
-        layout.fill(row.cells);
-        if (row.id == new_row)
-            insert_row(table, dump(row.cells));
-        else
-            update_row(row.id, dump(row.cells));
-        written.push_back(std::move(row.cells));
+    const Header& fixed = SaveRecord::columns();
+    const auto stored = header(SaveRecord::table);
+    if (!stored) {
+        put_header(SaveRecord::table, fixed);
+        return;
     }
-    return written;
+    if (*stored != fixed)
+        throw StoreFailure("the AccountData table has the columns " + dump(Json(*stored))
+            + ", not the save record's " + dump(Json(fixed)) + "; its rows would be read wrongly");
 }
 
 void RowAccess::replace_table(std::string_view table, const Header& header, const Json& rows)

@@ -21,8 +21,14 @@ public:
     virtual ~RowAccess() = default;
 
     Json read_rows(std::string_view table, const Match* match);
-    Json write_record(std::string_view table, const Json& record, const Match* match);
+    // Writes a full save row (see SaveRecord), merged into the account's row
+    // when it has one, in one transaction; nothing when a create finds the row
+    // already there.
+    virtual std::optional<Json> write_save(const Json& row, SaveWrite write) = 0;
     void replace_table(std::string_view table, const Header& header, const Json& rows);
+    // Gives a new save table its fixed columns; refuses a stored one whose
+    // columns differ, since its rows are read by position.
+    void fix_save_columns();
 
     virtual std::optional<Header> header(std::string_view table) = 0;
     virtual void put_header(std::string_view table, const Header& header) = 0;
@@ -36,6 +42,7 @@ public:
 
     static std::string dump(const Json& value);
     static Header parse_header(const std::string& text);
+    static Json parse_cells(const std::string& text);
 
 private:
     void each_selected(std::string_view table, const Match* match, const std::optional<Header>& header,

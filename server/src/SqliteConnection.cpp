@@ -1,5 +1,8 @@
 #include "SqliteConnection.h"
 
+#include "SaveRecord.h"
+#include "Transaction.h"
+
 #include <string>
 
 namespace pingxi::tables {
@@ -14,6 +17,8 @@ CREATE TABLE IF NOT EXISTS store_row (id INTEGER PRIMARY KEY, table_name TEXT NO
 CREATE INDEX IF NOT EXISTS store_row_by_table ON store_row (table_name, id);
 CREATE INDEX IF NOT EXISTS store_row_by_first_cell
     ON store_row (table_name, CAST(json_extract(cells, '$[0]') AS TEXT));
+CREATE UNIQUE INDEX IF NOT EXISTS save_row_by_account
+    ON store_row (CAST(json_extract(cells, '$[0]') AS TEXT)) WHERE table_name = 'AccountData';
 CREATE TABLE IF NOT EXISTS account (
     name TEXT PRIMARY KEY, password_hash TEXT NOT NULL, created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS session (
@@ -44,6 +49,7 @@ constexpr const char* insert_account = "INSERT INTO account (name, password_hash
                                        "VALUES (?1, ?2, CAST(strftime('%s', 'now') AS INTEGER)) "
                                        "ON CONFLICT (name) DO NOTHING RETURNING name";
 constexpr const char* select_password = "SELECT password_hash FROM account WHERE name = ?1";
+constexpr const char* update_password = "UPDATE account SET password_hash = ?2 WHERE name = ?1";
 constexpr const char* insert_session = "INSERT INTO session (token_hash, account, expires_at) VALUES (?1, ?2, ?3)";
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = ?1 AND expires_at > ?2";
 constexpr const char* delete_session = "DELETE FROM session WHERE token_hash = ?1";
@@ -70,7 +76,13 @@ void SqliteConnection::exec(const char* sql)
         throw StoreFailure("storage error: " + error);
 }
 
-void SqliteConnection::create_schema() { exec(schema); }
+void SqliteConnection::create_schema()
+{
+    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) {
+        c.exec(schema);
+        c.fix_save_columns();
+    });
+}
 
 sqlite::Statement& SqliteConnection::statement(const char* sql)
 {
@@ -139,6 +151,28 @@ void SqliteConnection::insert_row(std::string_view table, const std::string& cel
     run(statement(insert_row_sql).bind(1, table).bind(2, cells));
 }
 
+std::optional<Json> SqliteConnection::write_save(const Json& row, SaveWrite write)
+{
+    // The one writer connection runs one transaction at a time: the row cannot
+    // change between the look and the write.
+    std::int64_t id = 0;
+    std::optional<Json> stored;
+    each_match(SaveRecord::table, 0, row[0].get<std::string>(), [&](std::int64_t row_id, const std::string& cells) {
+        id = row_id;
+        stored = parse_cells(cells);
+    });
+    if (!stored) {
+        run(statement(insert_row_sql).bind(1, SaveRecord::table).bind(2, dump(row)));
+        return row;
+    }
+    if (write == SaveWrite::create)
+        return std::nullopt;
+    Json merged = SaveRecord::merged(*stored, row);
+    if (merged != *stored)
+        update_row(id, dump(merged));
+    return merged;
+}
+
 void SqliteConnection::update_row(std::int64_t id, const std::string& cells)
 {
     run(statement(update_row_sql).bind(1, id).bind(2, cells));
@@ -167,6 +201,11 @@ std::optional<std::string> SqliteConnection::password_hash(std::string_view name
     std::optional<std::string> hash;
     each(statement(select_password).bind(1, name), [&hash](sqlite::Statement& row) { hash = row.column_text(0); });
     return hash;
+}
+
+void SqliteConnection::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    run(statement(update_password).bind(1, name).bind(2, password_hash));
 }
 
 void SqliteConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

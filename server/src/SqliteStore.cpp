@@ -122,9 +122,9 @@ Json SqliteStore::read_rows(std::string_view table, const Match* match)
     return read([&](SqliteConnection& c) { return c.read_rows(table, match); });
 }
 
-Json SqliteStore::write_record(std::string_view table, const Json& record, const Match* match)
+std::optional<Json> SqliteStore::write_save(const Json& row, SaveWrite write)
 {
-    return write([&](SqliteConnection& c) { return c.write_record(table, record, match); });
+    return this->write([&](SqliteConnection& c) { return c.write_save(row, write); });
 }
 
 void SqliteStore::replace_table(std::string_view table, const Header& header, const Json& rows)
@@ -151,6 +151,11 @@ Registration SqliteStore::add_account(std::string_view name, std::string_view pa
 std::optional<std::string> SqliteStore::password_hash(std::string_view name)
 {
     return read([&](SqliteConnection& c) { return c.password_hash(name); });
+}
+
+void SqliteStore::replace_password_hash(std::string_view name, std::string_view password_hash)
+{
+    write([&](SqliteConnection& c) { c.replace_password_hash(name, password_hash); });
 }
 
 void SqliteStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)

@@ -26,13 +26,14 @@ public:
     SqliteStore(const std::filesystem::path& file, std::size_t readers);
 
     Json read_rows(std::string_view table, const Match* match) override;
-    Json write_record(std::string_view table, const Json& record, const Match* match) override;
+    std::optional<Json> write_save(const Json& row, SaveWrite write) override;
     void replace_table(std::string_view table, const Header& header, const Json& rows) override;
     std::optional<Header> header(std::string_view table) override;
     std::vector<TableSummary> list_tables() override;
 
     Registration add_account(std::string_view name, std::string_view password_hash) override;
     std::optional<std::string> password_hash(std::string_view name) override;
+    void replace_password_hash(std::string_view name, std::string_view password_hash) override;
 
     void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at) override;
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now) override;

@@ -36,6 +36,7 @@ struct TableSummary {
 };
 
 enum class Registration { created, taken };
+enum class SaveWrite { create, update };
 
 // Where the service keeps its tables, accounts and sessions. Every method is
 // safe to call from many threads; each write is one transaction, durable when
@@ -53,10 +54,11 @@ public:
 
     // The data rows in order; a table that does not exist has none.
     virtual Json read_rows(std::string_view table, const Match* match) = 0;
-    // Without a match, appends the record as a new row; with one, writes the
-    // record's cells into every matching row, or appends it when none matches.
-    // A field the header lacks gets a new column at the end. Returns the rows written.
-    virtual Json write_record(std::string_view table, const Json& record, const Match* match) = 0;
+    // Writes a full save row in one transaction: a new row for an account
+    // without one, else each progress cell at the larger of the stored and
+    // the sent value. Returns the row as stored, or nothing when a create
+    // finds the account's row already there.
+    virtual std::optional<Json> write_save(const Json& row, SaveWrite write) = 0;
     // Replaces the table's header and rows at once.
     virtual void replace_table(std::string_view table, const Header& header, const Json& rows) = 0;
     virtual std::optional<Header> header(std::string_view table) = 0;
@@ -64,6 +66,7 @@ public:
 
     virtual Registration add_account(std::string_view name, std::string_view password_hash) = 0;
     virtual std::optional<std::string> password_hash(std::string_view name) = 0;
+    virtual void replace_password_hash(std::string_view name, std::string_view password_hash) = 0;
 
     // Times are seconds since the epoch.
     virtual void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at) = 0;

@@ -2,19 +2,13 @@
 
 #include "AccountService.h"
 #include "HttpApi.h"
+#include "HttpServer.h"
 #include "PasswordHasher.h"
 #include "SessionTable.h"
 #include "Settings.h"
 #include "Store.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-
-namespace httplib {
-class Server;
-}
 
 namespace pingxi {
 class Log;
@@ -47,13 +41,7 @@ private:
     SessionTable sessions_;
     AccountService accounts_;
     HttpApi api_;
-    std::unique_ptr<httplib::Server> server_;
-
-    int listen_socket_ = -1;
-    std::mutex stop_mutex_;
-    std::condition_variable stop_wanted_;
-    bool stop_requested_ = false;
-    std::atomic<bool> listen_returned_ = false;
+    HttpServer server_;
 };
 
 } // namespace pingxi::tables

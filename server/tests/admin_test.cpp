@@ -46,7 +46,7 @@ TEST_P(AdminTest, ImportReplacesTheTableAndTheServiceServesIt)
     EXPECT_EQ(exported.out, "編號,句1,句2\n開場一,\"嗨！\n我是 Nor\",2\n開場二,\"他說\"\"好\"\"\",\n");
     const CommandResult listed = admin({"list"});
     EXPECT_EQ(listed.exit_code, 0);
-    EXPECT_EQ(listed.out, "NorTalk\t2\n");
+    EXPECT_EQ(listed.out, "AccountData\t0\nNorTalk\t2\n");
 }
 
 TEST_P(AdminTest, BadFileChangesNothingAndNamesItsLine)
@@ -89,10 +89,36 @@ TEST_P(AdminTest, PlayersTablesAreNotContent)
         EXPECT_EQ(refused.exit_code, 1) << table;
         EXPECT_NE(refused.err.find("players' data"), std::string::npos) << refused.err;
     }
-    EXPECT_EQ(admin({"export", "AccountData"}).out, "Account,MPX01\nkeeper,2\n");
+    EXPECT_EQ(admin({"export", "AccountData"}).out,
+        "Account,MPX01,MPX02,MPX03,MPX04,MPX05,MPX06,MPX07,MPX08,PXI01,PXI02,PXI03,PXI04,PXI05,PXI06,PXI07,PXI08,"
+        "PXP01,PXP02,PXP03,PXP04,PXP05,PXP06,PXP07,PXP08\nkeeper,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
     const CommandResult no_table = admin({"export", "Account"});
     EXPECT_EQ(no_table.exit_code, 1);
     EXPECT_EQ(no_table.out, "");
+}
+
+TEST_P(AdminTest, ImportRefusesTableNamesTheServiceRefusesAndNulCells)
+{
+    const std::string good = write_file("good.csv", "店名,營業\n茶行,1\n");
+    for (const std::string table : {std::string(), std::string("bad\x01name"), std::string(300, 't')}) {
+        const CommandResult refused = admin({"import", table, good});
+        EXPECT_EQ(refused.exit_code, 1) << table;
+        EXPECT_NE(refused.err.find("bad table name"), std::string::npos) << refused.err;
+    }
+    const std::string nul = write_file("nul.csv", std::string("店名,營業\n茶行,1\n咖\0啡,0\n", 33));
+    const CommandResult refused = admin({"import", "Shop", nul});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find(nul + ":3: a NUL character"), std::string::npos) << refused.err;
+    EXPECT_EQ(admin({"list"}).out, "AccountData\t0\n");
+}
+
+TEST_P(AdminTest, AStartOnTablesThatExistPrintsNoNotices)
+{
+    { ServiceProcess first(settings()); }
+    ServiceProcess second(settings());
+    const std::string log = second.log();
+    EXPECT_EQ(log.find("NOTICE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("already exists"), std::string::npos) << log;
 }
 
 PINGXI_FOR_EACH_BACKEND(AdminTest);

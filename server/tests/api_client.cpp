@@ -2,6 +2,16 @@
 
 namespace pingxi::tables::testing {
 
+Json save_row(const std::string& account, std::initializer_list<std::pair<int, int>> cells)
+{
+    Json row = Json::array({account});
+    for (int i = 1; i <= 24; ++i)
+        row.push_back(0);
+    for (const auto& [column, value] : cells)
+        row[static_cast<std::size_t>(column)] = value;
+    return row;
+}
+
 Reply ApiClient::call(const std::string& method, const std::string& path, const std::string& body,
     const std::string& token)
 {

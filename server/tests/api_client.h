@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace pingxi::tables::testing {
 
@@ -14,6 +16,10 @@ struct Reply {
     Json body;
     httplib::Headers headers;
 };
+
+// A full save row: the account, then 24 progress cells at 0 but those given
+// as {column, value}.
+Json save_row(const std::string& account, std::initializer_list<std::pair<int, int>> cells = {});
 
 // Speaks the service's protocol over loopback, as the game would.
 class ApiClient {

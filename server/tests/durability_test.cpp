@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,7 +24,7 @@ TEST_P(DurabilityTest, EveryAcknowledgedWriteSurvivesAKillUnderLoad)
     constexpr int writers = 8;
     std::vector<std::string> tokens;
     std::vector<int> last_update(writers, 0);
-    std::vector<std::set<int>> created(writers);
+    std::vector<std::vector<std::pair<int, std::string>>> newcomers(writers);
     {
         ServiceProcess service(settings());
         ApiClient setup(service.port());
@@ -41,12 +40,16 @@ TEST_P(DurabilityTest, EveryAcknowledgedWriteSurvivesAKillUnderLoad)
             threads.emplace_back([&, i] {
                 ApiClient client(service.port());
                 const std::string name = "player" + std::to_string(i);
-                // Even writers update their one row; odd ones keep adding rows.
+                // Even writers update their one row; odd ones keep adding accounts, each with its row.
                 for (int n = 1;; ++n) {
-                    const Json record{{"Account", name}, {"MPX01", n}};
+                    const std::string newcomer = name + "_" + std::to_string(n);
+                    const std::string token = i % 2 == 0 ? tokens[i] : client.register_account(newcomer, "pw");
+                    if (token.empty())
+                        return;
+                    const Json record{{"Account", i % 2 == 0 ? name : newcomer}, {"MPX01", n}};
                     const Reply reply = i % 2 == 0
-                        ? client.put(ApiClient::rows_path("AccountData", "Account", name), record, tokens[i])
-                        : client.post(ApiClient::rows_path("AccountData"), record, tokens[i]);
+                        ? client.put(ApiClient::rows_path("AccountData", "Account", name), record, token)
+                        : client.post(ApiClient::rows_path("AccountData"), record, token);
                     if (reply.status == 0)
                         return;
                     ASSERT_EQ(reply.status, i % 2 == 0 ? 200 : 201);
@@ -54,7 +57,7 @@ TEST_P(DurabilityTest, EveryAcknowledgedWriteSurvivesAKillUnderLoad)
                     if (i % 2 == 0)
                         last_update[i] = n;
                     else
-                        created[i].insert(n);
+                        newcomers[i].emplace_back(n, token);
                 }
             });
         while (acknowledged < 400)
@@ -76,11 +79,12 @@ TEST_P(DurabilityTest, EveryAcknowledgedWriteSurvivesAKillUnderLoad)
             EXPECT_GE(rows.body[0][1].get<int>(), last_update[i]) << name;
             continue;
         }
-        std::set<int> stored;
-        for (const auto& row : rows.body)
-            stored.insert(row[1].get<int>());
-        for (const int n : created[i])
-            EXPECT_TRUE(stored.count(n)) << name << " lost acknowledged row " << n;
+        for (const auto& [n, token] : newcomers[i]) {
+            const std::string newcomer = name + "_" + std::to_string(n);
+            const Reply own = client.get(ApiClient::rows_path("AccountData", "Account", newcomer), token);
+            ASSERT_EQ(own.body.size(), 1u) << newcomer << " lost its acknowledged row";
+            EXPECT_EQ(own.body[0][1], n) << newcomer;
+        }
     }
 }
 

@@ -74,7 +74,7 @@ CommandResult run_program(const std::vector<std::string>& args)
     return result;
 }
 
-ServiceProcess::ServiceProcess(const std::vector<std::string>& settings)
+ServiceProcess::ServiceProcess(const std::vector<std::string>& settings, HashCost cost)
 {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0)
@@ -82,7 +82,9 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& settings)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-    std::vector<std::string> args{"serve", "--port", "0", "--test-hash-cost", "--workers", "24"};
+    std::vector<std::string> args{"serve", "--port", "0", "--workers", "24"};
+    if (cost == HashCost::test)
+        args.push_back("--test-hash-cost");
     args.insert(args.end(), settings.begin(), settings.end());
     pid_ = spawn(args, actions);
     posix_spawn_file_actions_destroy(&actions);
@@ -158,6 +160,15 @@ void ServiceProcess::kill_hard()
     if (pid_ > 0)
         ::kill(pid_, SIGKILL);
     wait_for_exit();
+}
+
+long ServiceProcess::resident_bytes() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6)) * 1024;
+    return -1;
 }
 
 std::string ServiceProcess::log() const

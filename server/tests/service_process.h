@@ -17,16 +17,20 @@ struct CommandResult {
 };
 CommandResult run_program(const std::vector<std::string>& args);
 
-// `pingxi-tables serve` on a free loopback port, at the test hash cost,
-// stopped with SIGTERM when the object goes. Its stderr is kept.
+enum class HashCost { test, real };
+
+// `pingxi-tables serve` on a free loopback port, at the test hash cost unless
+// asked otherwise, stopped with SIGTERM when the object goes. Its stderr is kept.
 class ServiceProcess {
 public:
-    explicit ServiceProcess(const std::vector<std::string>& settings);
+    explicit ServiceProcess(const std::vector<std::string>& settings, HashCost cost = HashCost::test);
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     int port() const { return port_; }
+    // The memory it holds now, in bytes.
+    long resident_bytes() const;
     // SIGTERM, then the exit code once it has stopped.
     int terminate();
     void send_sigterm();

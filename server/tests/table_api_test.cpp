@@ -94,9 +94,10 @@ TEST_P(TableApiTest, SaveRowIsWrittenAndReadWithItsOwnSession)
     const std::string own = ApiClient::rows_path("AccountData", "Account", "alice");
     const Reply updated = api().put(own, Json{{"Account", "alice"}, {"MPX01", 2}, {"PXI01", 1}}, token);
     ASSERT_EQ(updated.status, 200);
-    EXPECT_EQ(updated.body, Json::parse(R"([["alice",2,1]])"));
-    EXPECT_EQ(api().get(own, token).body, Json::parse(R"([["alice",2,1]])"));
-    EXPECT_EQ(api().get(ApiClient::rows_path("AccountData"), token).body, Json::parse(R"([["alice",2,1]])"));
+    const Json row = Json::array({save_row("alice", {{1, 2}, {9, 1}})});
+    EXPECT_EQ(updated.body, row);
+    EXPECT_EQ(api().get(own, token).body, row);
+    EXPECT_EQ(api().get(ApiClient::rows_path("AccountData"), token).body, row);
 }
 
 TEST_P(TableApiTest, UpdateCreatesTheSaveRowWhenNoneMatches)
@@ -105,8 +106,9 @@ TEST_P(TableApiTest, UpdateCreatesTheSaveRowWhenNoneMatches)
     const std::string own = ApiClient::rows_path("AccountData", "Account", "newcomer");
     const Reply written = api().put(own, Json{{"Account", "newcomer"}, {"MPX01", 1}}, token);
     EXPECT_EQ(written.status, 200);
-    EXPECT_EQ(written.body, Json::parse(R"([["newcomer",1]])"));
-    EXPECT_EQ(api().put(own, Json{{"Account", "newcomer"}, {"MPX01", 2}}, token).body, Json::parse(R"([["newcomer",2]])"));
+    EXPECT_EQ(written.body, Json::array({save_row("newcomer", {{1, 1}})}));
+    EXPECT_EQ(api().put(own, Json{{"Account", "newcomer"}, {"MPX01", 2}}, token).body,
+        Json::array({save_row("newcomer", {{1, 2}})}));
     EXPECT_EQ(api().get(own, token).body.size(), 1u);
 }
 
@@ -123,13 +125,13 @@ TEST_P(TableApiTest, AnotherAccountsSaveRowIsRefused)
     EXPECT_EQ(api().put(ApiClient::rows_path("AccountData", "Account", "bob"), alices_record, bob).status, 403);
     EXPECT_EQ(api().post(ApiClient::rows_path("AccountData"), alices_record, bob).status, 403);
     EXPECT_EQ(api().post(ApiClient::rows_path("AccountData"), Json{{"MPX01", 2}}, bob).status, 403);
-    EXPECT_EQ(api().get(ApiClient::rows_path("AccountData"), bob).body, Json::parse(R"([["bob",0]])"));
+    EXPECT_EQ(api().get(ApiClient::rows_path("AccountData"), bob).body, Json::array({save_row("bob")}));
 
     for (const auto& token : {std::string(), std::string("not-a-token"), std::string(64, 'a')}) {
         EXPECT_EQ(api().get(alices_row, token).status, 401);
         EXPECT_EQ(api().put(alices_row, alices_record, token).status, 401);
     }
-    EXPECT_EQ(api().get(alices_row, alice).body, Json::parse(R"([["alice",0]])"));
+    EXPECT_EQ(api().get(alices_row, alice).body, Json::array({save_row("alice")}));
 }
 
 TEST_P(TableApiTest, SqlLookingTextIsStoredLiterally)
@@ -138,11 +140,15 @@ TEST_P(TableApiTest, SqlLookingTextIsStoredLiterally)
     const std::string token = api().register_account(name, "x' OR '1'='1");
     ASSERT_FALSE(token.empty());
     const std::string cell = "1; DELETE FROM store_row WHERE '1'='1";
-    const Json record{{"Account", name}, {"MPX01", cell}, {"\"; DROP TABLE store_table; --", "'"}};
-    const Reply written = api().post(ApiClient::rows_path("AccountData"), record, token);
+    const Reply written = api().post(ApiClient::rows_path("AccountData"), Json{{"Account", name}, {"MPX01", 1}}, token);
     ASSERT_EQ(written.status, 201);
-    const Reply read = api().get(ApiClient::rows_path("AccountData", "Account", name), token);
-    EXPECT_EQ(read.body, Json::array({Json::array({name, cell, "'"})}));
+    const Json sql_cell{{"Account", name}, {"MPX01", cell}};
+    const Json sql_field{{"Account", name}, {"\"; DROP TABLE store_table; --", 1}};
+    const std::string own = ApiClient::rows_path("AccountData", "Account", name);
+    EXPECT_EQ(api().put(own, sql_cell, token).status, 400);
+    EXPECT_EQ(api().put(own, sql_field, token).status, 400);
+    const Reply read = api().get(own, token);
+    EXPECT_EQ(read.body, Json::array({save_row(name, {{1, 1}})}));
 
     EXPECT_EQ(api().get(ApiClient::rows_path("Shop' OR '1'='1")).body, Json::array());
     EXPECT_EQ(api().get(ApiClient::rows_path("Shop", "店名", "x' OR '1'='1")).body, Json::array());
@@ -156,10 +162,10 @@ TEST_P(TableApiTest, OversizedAndMalformedInputIsRefusedCleanly)
     const std::string token = player_with_save("big");
     const std::string own = ApiClient::rows_path("AccountData", "Account", "big");
 
-    const std::string large_cell(200 * 1024, 'x');
-    const Reply large = api().put(own, Json{{"Account", "big"}, {"MPX01", large_cell}}, token);
-    ASSERT_EQ(large.status, 200);
-    EXPECT_EQ(api().get(own, token).body[0][1], large_cell);
+    ASSERT_EQ(api().put(own, Json{{"Account", "big"}, {"MPX01", 1}}, token).status, 200);
+    const Reply large = api().put(own, Json{{"Account", "big"}, {"MPX01", std::string(5000, '1')}}, token);
+    EXPECT_EQ(large.status, 413);
+    EXPECT_EQ(large.body.value("error", ""), "a save record is at most 4096 bytes");
 
     const Reply huge = api().put(own, Json{{"Account", "big"}, {"MPX01", std::string(2 << 20, 'y')}}, token);
     EXPECT_EQ(huge.status, 413);
@@ -174,6 +180,11 @@ TEST_P(TableApiTest, OversizedAndMalformedInputIsRefusedCleanly)
         {"[\"big\", 1]", "not an object"},
         {"{\"Account\": \"big\", \"MPX01\": [1, 2]}", "a structured cell"},
         {"{\"Account\": \"big\", \"\": 1}", "an empty field name"},
+        {"{\"Account\": \"big\", \"MPX09\": 1}", "a field the save record lacks"},
+        {"{\"Account\": \"big\", \"MPX01\": -1}", "a negative progress cell"},
+        {"{\"Account\": \"big\", \"MPX01\": \"2\"}", "a progress cell as text"},
+        {"{\"Account\": \"big\", \"MPX01\": 1.5}", "a fraction"},
+        {"{\"Account\": 7, \"MPX01\": 1}", "an account as a number"},
     };
     for (const auto& c : refused) {
         const Reply reply = api().call("PUT", own, c.body, token);
@@ -182,7 +193,19 @@ TEST_P(TableApiTest, OversizedAndMalformedInputIsRefusedCleanly)
     }
     EXPECT_EQ(api().get(ApiClient::rows_path(std::string(300, 't'))).status, 400);
     EXPECT_EQ(api().get("/v1/unknown").status, 404);
-    EXPECT_EQ(api().get(own, token).body[0][1], large_cell);
+    EXPECT_EQ(api().get(own, token).body, Json::array({save_row("big", {{1, 1}})}));
+}
+
+TEST_P(TableApiTest, ANulCharacterGetsTheSameRefusalOnEitherBackend)
+{
+    const std::string token = player_with_save("nul");
+    EXPECT_EQ(api().get(ApiClient::rows_path("Shop", "店名", std::string("茶\0行", 7))).status, 400);
+    EXPECT_EQ(api().get(ApiClient::rows_path("Shop", std::string("店\0名", 7), "1")).status, 400);
+    const std::string own = ApiClient::rows_path("AccountData", "Account", "nul");
+    EXPECT_EQ(api().put(own, Json{{"Account", std::string("nul\0", 4)}, {"MPX01", 1}}, token).status, 403);
+    EXPECT_EQ(api().put(own, Json{{"Account", "nul"}, {std::string("MPX01\0", 6), 1}}, token).status, 400);
+    EXPECT_EQ(api().call("PUT", own, R"({"Account": "nul", "MPX01": "\u0000"})", token).status, 400);
+    EXPECT_EQ(api().get(own, token).body, Json::array({save_row("nul")}));
 }
 
 PINGXI_FOR_EACH_BACKEND(TableApiTest);

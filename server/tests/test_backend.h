@@ -24,8 +24,14 @@ public:
     // The settings that point the program at this store.
     std::vector<std::string> settings() const;
     const std::filesystem::path& folder() const { return folder_.path(); }
+    // Runs SQL on the store behind the service's back, as damage or an old version would.
+    void sql(const std::string& statements) const;
+    // The first cell of a query's answer.
+    std::string sql_text(const std::string& query) const;
 
 private:
+    void sql_rows(const std::string& statements, std::string& first_cell) const;
+
     Backend backend_;
     pingxi::testing::TempDir folder_;
     std::string database_;
@@ -39,6 +45,8 @@ protected:
     void SetUp() override;
     std::vector<std::string> settings() const { return store_->settings(); }
     const std::filesystem::path& folder() const { return store_->folder(); }
+    void sql(const std::string& statements) const { store_->sql(statements); }
+    std::string sql_text(const std::string& query) const { return store_->sql_text(query); }
 
     std::optional<FreshStore> store_;
 };

@@ -138,7 +138,7 @@ void Account::update()
 
 void Account::AccountResponse(const TableResponse& response)
 {
-    if (response.table == RemoteTables::account_data_table && response.kind == QueryKind::create_object) {
+    if (response.table == RemoteTables::account_data_table && response.kind == QueryKind::update_objects) {
         if (Key_state == creating_save)
             registration_saved(response.payload);
         return;

@@ -57,7 +57,10 @@ void AccountData::CreateNewAccount()
 {
     _AccountSaveData = AccountSaveInfo{};
     _AccountSaveData.Account = world().prefs().get_text(RegisterAccount, "");
-    world().tables().create_object(RemoteTables::account_data_table, _AccountSaveData.to_json());
+    // Written as an update that creates the row when none is there: the store
+    // keeps one save row per account, and an all-zero update lowers nothing.
+    world().tables().update_objects(RemoteTables::account_data_table, RemoteTables::account_data_owner,
+        _AccountSaveData.Account, _AccountSaveData.to_json());
 }
 
 void AccountData::LoadAccountSaveData() { LoadAccountSaveData(Retry{}); }
@@ -95,7 +98,7 @@ void AccountData::AccountDataResponse(const TableResponse& response)
 {
     if (response.table != RemoteTables::account_data_table)
         return;
-    if (response.kind == QueryKind::create_object || response.kind == QueryKind::update_objects) {
+    if (response.kind == QueryKind::update_objects) {
         confirm(response.payload);
         return;
     }

@@ -34,7 +34,8 @@ public:
     // The record being built for upload or creation.
     AccountSaveInfo _AccountSaveData;
 
-    // After a confirmed registration: the empty record of "RegisterAccount".
+    // After a confirmed registration: the empty record of "RegisterAccount",
+    // written so that its answer is the row as stored.
     void CreateNewAccount();
     // After a login: asks for the record of "LoginAccount".
     void LoadAccountSaveData();

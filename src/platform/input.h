@@ -24,6 +24,9 @@ public:
     void text_typed(const std::string& utf8) { raw_text_ += utf8; }
     // Wheel steps, positive away from the user.
     void wheel_scrolled(float steps) { raw_wheel_ += steps; }
+    // What an input method holds before it commits it (Chinese being
+    // composed); empty when nothing is. It types nothing by itself.
+    void text_composing(const std::string& utf8) { composition_ = utf8; }
 
     // Frame step 2.
     void begin_frame();
@@ -40,6 +43,7 @@ public:
     float wheel() const { return wheel_; }
     // The text typed since the last frame.
     const std::string& typed_text() const { return text_; }
+    const std::string& composition() const { return composition_; }
 
     static constexpr float pixels_per_axis_unit = 10.0f;
 
@@ -65,6 +69,7 @@ private:
     int raw_releases_ = 0;
     std::string raw_text_;
     float raw_wheel_ = 0.0f;
+    std::string composition_;
 
     Pointer pointer_;
     bool claimed_ = false;

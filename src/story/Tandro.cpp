@@ -27,6 +27,7 @@ Tandro::Tandro()
     // A mission's start button carries the sequence's name as its tag.
     register_sequence("MissionTutorial1", [this] { return MissionTutorial1(); });
     register_sequence("MissionTutorial2", [this] { return MissionTutorial2(); });
+    register_sequence("MissionRAvaCafe", [this] { return MissionRAvaCafe(); });
 }
 
 void Tandro::start()
@@ -210,14 +211,30 @@ ScriptedSequence Tandro::MissionTutorial2()
     Landmark[2]->set_active(true);
 }
 
+// A chat that waits for nothing: the cafe's sign completes the mission.
+ScriptedSequence Tandro::MissionRAvaCafe()
+{
+    /* 1 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(11, 1);
+    co_await seconds(1.5f);
+    /* 2 */ chat(11, 2); co_await seconds(1.5f);
+    /* 3 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 3), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 4 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 4), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 5 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 5), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 6 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 6), ChatMessenger::plain_line); co_await seconds(1.5f);
+    /* 7 */ chat(11, 7); co_await seconds(1.0f);
+    /* 8 */ chat(11, 8); co_await seconds(1.0f);
+    /* 9 */ chat(11, 9); co_await seconds(1.5f);
+    /* 10 */ set_talking(false); ChatMessenger_obj->set_active(false);
+}
+
 void Tandro::say_in_title(int row, int column)
 {
-    TitleContent->TitleText(LoadGoogle->Read(row, column));
+    TitleContent->TitleText(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column));
 }
 
 void Tandro::chat(int row, int column)
 {
-    ChatMessenger->NewMessenger(LoadGoogle->Read(row, column), ChatMessenger::nor_line);
+    ChatMessenger->NewMessenger(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column), ChatMessenger::nor_line);
 }
 
 void Tandro::set_talking(bool talking)

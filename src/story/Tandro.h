@@ -48,6 +48,7 @@ public:
     ScriptedSequence Opening();
     ScriptedSequence MissionTutorial1();
     ScriptedSequence MissionTutorial2();
+    ScriptedSequence MissionRAvaCafe();
 
     void FirstMap();
     void FirstInvestigationBack();

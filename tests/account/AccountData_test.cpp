@@ -125,7 +125,9 @@ TEST_F(AccountDataTest, CreateSendsTheEmptyRecordOfTheRegisteredAccountInColumnO
     h.prefs().set_text("RegisterAccount", "nor");
     data->CreateNewAccount();
     ASSERT_EQ(h.tables().requests.size(), 1u);
-    EXPECT_EQ(h.tables().requests[0].kind, QueryKind::create_object);
+    EXPECT_EQ(h.tables().requests[0].kind, QueryKind::update_objects);
+    EXPECT_EQ(h.tables().requests[0].field, "Account");
+    EXPECT_EQ(h.tables().requests[0].value, "nor");
     const json record = json::parse(h.tables().requests[0].record);
     std::vector<std::string> keys;
     for (const auto& [key, value] : record.items())

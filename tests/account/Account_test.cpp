@@ -189,12 +189,14 @@ TEST_F(AccountTest, RegistrationSucceedsOnlyOnceTheAccountAndItsSaveRowAreConfir
     h.tables().respond(QueryKind::register_account, "Account", json{{"name", "nor"}, {"registered", true}}.dump());
     h.frame();
     EXPECT_EQ(h.text_key("RegisterAccount"), "nor");
-    const auto* save = last(QueryKind::create_object);
+    const auto* save = last(QueryKind::update_objects);
     ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->table, "AccountData");
+    EXPECT_EQ(save->value, "nor");
     EXPECT_EQ(json::parse(save->record)["Account"], "nor");
     EXPECT_EQ(p.registration_message(), "註冊中...");
 
-    h.tables().respond(QueryKind::create_object, "AccountData", json::array({json::array({"nor", 0})}).dump());
+    h.tables().respond(QueryKind::update_objects, "AccountData", json::array({json::array({"nor", 0})}).dump());
     h.frame();
     EXPECT_EQ(p.registration_message(), "註冊成功，歡迎登入遊玩。");
     EXPECT_EQ(p.account->Key_state, Account::idle);

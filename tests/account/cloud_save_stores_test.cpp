@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -113,16 +114,21 @@ struct GameRun {
         return log;
     }
 
-    // Frames until `done` holds, each followed by a short real pause so that
-    // the service's answers can come; false when 15 s of real time pass.
+    // Frames until `done` holds, false when 15 s of real time pass. Frame time
+    // runs no faster than real time here, so that the panel's timers allow the
+    // store's answers (a password hash takes a real fraction of a second).
     bool until(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + 15s;
+        auto last = Clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
+            if (Clock::now() > deadline)
                 return false;
-            world.tick(dt);
             std::this_thread::sleep_for(1ms);
+            const auto now = Clock::now();
+            world.tick(std::min(dt, std::chrono::duration<float>(now - last).count()));
+            last = now;
         }
         return true;
     }

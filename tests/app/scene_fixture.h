@@ -5,6 +5,7 @@
 #include "app/content/CollectionContent.h"
 #include "app/render_map_data.h"
 #include "app/scenes/game_scenes.h"
+#include "collection/BagInventory.h"
 #include "platform/location/map_projection.h"
 #include "platform/log.h"
 #include "platform/render/rgba_image.h"
@@ -13,7 +14,9 @@
 #include "platform/sdl/ttf_glyph_source.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/button.h"
 #include "state/LoadGoogle.h"
+#include "state/ProgressKeys.h"
 #include "support/scene_harness.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +66,17 @@ private:
     }
 };
 
+// The first object named `name` at or below `object`, shown or hidden.
+inline SceneObject* find_below(SceneObject& object, std::string_view name)
+{
+    if (object.name() == name)
+        return &object;
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+        if (SceneObject* found = find_below(object.child(i), name))
+            return found;
+    return nullptr;
+}
+
 // A harness world with the game's scenes added, as the program adds them.
 class SceneFixture : public ::testing::Test {
 protected:
@@ -107,6 +121,17 @@ protected:
 
     SceneObject* find(const std::string& name) const { return h.world().find(name); }
 
+    // Gets the item, shows the bag and opens the item's file through its entry.
+    SceneObject& open_bag_file(const std::string& item)
+    {
+        h.prefs().set_int(ProgressKeys::ItemGot(item), 1);
+        all<BagInventory>().front()->object().set_active(true);
+        h.frame();
+        find("Entry " + item)->get_component<Button>()->click();
+        h.frame();
+        return *find("File " + item);
+    }
+
     // Finds an object by name, shown or hidden, anywhere in the scene.
     SceneObject* find_anywhere(std::string_view name) const
     {
@@ -138,16 +163,6 @@ protected:
     SceneContext context;
     SoftwareRenderer renderer{ShippedContent::get().font.get()};
 
-private:
-    static SceneObject* find_below(SceneObject& object, std::string_view name)
-    {
-        if (object.name() == name)
-            return &object;
-        for (std::size_t i = 0; i < object.child_count(); ++i)
-            if (SceneObject* found = find_below(object.child(i), name))
-                return found;
-        return nullptr;
-    }
 };
 
 } // namespace pingxi::testing

@@ -3,6 +3,7 @@
 // the player expect them, and the main-area controller waits for the tables.
 #include "app/art/ArtBook.h"
 #include "app/scene_fixture.h"
+#include "app/scenes/FirstSearchHint.h"
 #include "app/scenes/TandroGate.h"
 #include "ar/ARCameraTracked.h"
 #include "collection/BagInventory.h"
@@ -21,6 +22,7 @@
 #include "platform/collider.h"
 #include "platform/pref_store.h"
 #include "platform/ui/image.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "puzzles/Item01_FindDifferent.h"
@@ -246,6 +248,53 @@ TEST_F(MapScene, EachSearchIsOfferedOnlyWhileItsMissionRuns)
     }
 }
 
+TEST_F(MapScene, TheFirstSearchSaysWhichClueIsStillToFind)
+{
+    answer_tables();
+    h.frames(4);
+    find("MainUI")->set_active(false);
+    find("_Home")->set_active(false);
+    find_anywhere("_AR")->set_active(true);
+    h.prefs().set_int(ProgressKeys::MissionTutorial1, 1);
+    h.frames(2);
+    Text& hint = *find("Tutorial1 hint")->get_component<Text>();
+    Text& count = *find("Tutorial1 count")->get_component<Text>();
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_both);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(count.shown(), "0%") << "the sign alone does not count";
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_another);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    find("Aim rail_crossing")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_sign);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(hint.shown(), FirstSearchHint::hold_still);
+    EXPECT_NE(count.shown(), "0%");
+}
+
+TEST_F(SceneFixture, TheBarStaysOnTheBottomEdgeInALandscapeOrResizedWindow)
+{
+    h.world().set_screen_size({960.0f, 540.0f});
+    scenes.load("Map");
+    answer_tables();
+    h.frames(6);
+    for (Vec2 screen : {Vec2{960.0f, 540.0f}, Vec2{540.0f, 960.0f}, Vec2{720.0f, 720.0f}}) {
+        SCOPED_TRACE(screen.x);
+        h.world().set_screen_size(screen);
+        h.frame();
+        for (const char* name : {"NorTitle", "FeaturesButton0"}) {
+            const UiRect::Area button = find_anywhere(name)->get_component<UiRect>()->screen_area();
+            EXPECT_GT(button.min.y, 0.0f) << name;
+            EXPECT_LT(button.min.y, screen.y * 0.05f) << name << " on the bottom edge";
+        }
+    }
+}
+
 // Each face's turn control sits on the card's middle line, where the face
 // turned away stands edge-on: a tap there is the shown face's.
 TEST_F(MapScene, TheAlbumCardTurnsOverAndBack)
@@ -304,6 +353,11 @@ TEST_F(MapScene, APlayerKeptWaitingIsToldTheContentHasNotCome)
     EXPECT_EQ(status.shown(), TandroGate::late_text);
     EXPECT_TRUE(h.log().contains("have not arrived"));
     EXPECT_FALSE(tandro().enabled());
+    for (SceneObject* button : tandro().FeaturesButton)
+        EXPECT_FALSE(button->active_self()) << button->name() << ": the story has not unlocked it";
+    EXPECT_GT(std::count_if(h.tables().requests.begin(), h.tables().requests.end(),
+                  [](const auto& request) { return request.table == LoadGoogle::NorTalkTable; }),
+        3) << "the story table is asked for again meanwhile";
 
     answer_tables();
     h.frames(2);

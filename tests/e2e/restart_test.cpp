@@ -3,6 +3,7 @@
 // tutorials, and moments inside the AR searches and the USB puzzle) and
 // started again on the same progress store: from every one of them the
 // player can go on to both tutorials done and the cafe's mission offered.
+#include "account/Account.h"
 #include "app/scene_fixture.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/TitleContentText.h"
@@ -12,10 +13,12 @@
 #include "platform/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "state/ProgressKeys.h"
 #include "story/Tandro.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -29,6 +32,7 @@ using testing::ShippedContent;
 struct KeptKeys {
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> texts;
+    bool operator==(const KeptKeys&) const = default;
 };
 
 class KeptStorage : public PrefStorage {
@@ -66,6 +70,7 @@ public:
         for (const auto& [name, payload] : shipped.tables)
             h.tables().respond(QueryKind::get_table, name, payload);
         h.frame();
+        log_in();
         std::vector<Tandro*> controllers;
         h.world().root(0).get_components_in_children(controllers, true);
         for (std::size_t i = 0; controllers.empty() && i < h.world().root_count(); ++i)
@@ -81,8 +86,38 @@ public:
     }
     ~GameRun() { LoadGoogle::Forget(); }
 
+    // The account panel comes first in every run; the store accepts the
+    // login and has no cloud save yet.
+    void log_in()
+    {
+        std::vector<Account*> panels;
+        for (std::size_t i = 0; panels.empty() && i < h.world().root_count(); ++i)
+            h.world().root(i).get_components_in_children(panels, true);
+        if (panels.empty())
+            return;
+        Account& account = *panels.front();
+        account.帳號->text = "tester";
+        account.密碼->text = "pw";
+        account.登入Btn();
+        h.tables().respond(QueryKind::login, "Account", R"({"name":"tester","accepted":true})");
+        h.frame();
+        h.tables().respond(QueryKind::get_objects, "AccountData", "[]");
+        h.frame();
+    }
+
     int key(std::string_view name) { return h.key(name); }
-    bool shown(const std::string& name) { return h.world().find(name) != nullptr; }
+    bool shown(const std::string& name) { return object(name).active_in_hierarchy(); }
+
+    // An object of the scene by name, shown or hidden, found once: a look
+    // over the whole scene at every move would make the many runs slow.
+    // None of those asked for is destroyed during a run.
+    SceneObject& object(const std::string& name)
+    {
+        auto [slot, added] = objects_.try_emplace(name, nullptr);
+        for (std::size_t i = 0; added && !slot->second && i < h.world().root_count(); ++i)
+            slot->second = testing::find_below(h.world().root(i), name);
+        return *slot->second;
+    }
 
     bool tutorials_done()
     {
@@ -97,8 +132,10 @@ public:
         for (auto name : {ProgressKeys::MissionTutorial1, ProgressKeys::MissionTutorial2, ProgressKeys::InMission1, ProgressKeys::NorTalking,
                  std::string_view(ProgressKeys::ChatMessengerRow)})
             out << key(name) << ' ';
-        for (const char* name : {"ChatMessenger", "TitleChat", "ChatMessenger_ImagePreview", "FirstOpen", "Answer", "_AR", "Folder", "LeaveInvestigation"})
+        for (const char* name : {"ChatMessenger", "TitleChat", "ChatMessenger_ImagePreview", "Answer", "_AR", "Folder", "LeaveInvestigation"})
             out << shown(name);
+        // The overlay is destroyed by the opening.
+        out << (tandro->FirstOpen && tandro->FirstOpen->active_self());
         for (SceneObject* object : tandro->FeaturesButton)
             out << object->active_self();
         for (SceneObject* object : tandro->Landmark)
@@ -125,10 +162,11 @@ public:
 
     void click(const std::string& name)
     {
-        h.world().find(name)->get_component<Button>()->click();
+        object(name).get_component<Button>()->click();
         h.frame();
     }
-    void look_on() { h.run_for(0.25f); }
+    // Long frames keep the many runs quick; a search still counts a step a frame.
+    void look_on() { h.run_for(0.25f, 0.25f); }
 
     // Taps where the map camera sees an object, through the ray cast.
     void tap_on_map(const SceneObject& object)
@@ -161,8 +199,8 @@ private:
     void investigate()
     {
         for (const char* search : {"Tutorial1 controls", "Tutorial2 controls"}) {
-            SceneObject* controls = h.world().find(search);
-            if (!controls)
+            SceneObject* controls = &object(search);
+            if (!controls->active_in_hierarchy())
                 continue;
             for (const char* target : {"station_sign", "lantern_shop", "old_street_bench"}) {
                 SceneObject* aim = controls->find_child(std::string("Aim ") + target);
@@ -189,7 +227,7 @@ private:
             if (usb_taps[clip] < pattern[clip]) {
                 ++usb_taps[clip];
                 click("Clip" + std::to_string(clip + 1));
-                return h.run_for(0.25f);
+                return look_on();
             }
         look_on();
     }
@@ -224,6 +262,9 @@ public:
     Tandro* tandro = nullptr;
     ChatMessenger* chat = nullptr;
     int usb_taps[15] = {};
+
+private:
+    std::map<std::string, SceneObject*> objects_;
 };
 
 constexpr int most_moves = 1500;
@@ -245,9 +286,15 @@ TEST(Restart, FromEveryMomentOfTheFirstRunThePlayerGoesOnToTheCafe)
         GTEST_FAIL() << "the shipped content does not load: " << ShippedContent::get().error;
 
     // The moments: every move after which the player sees the story change,
-    // and each half-way through a search or the puzzle, found in a run that
-    // is not ended.
-    std::vector<int> moments;
+    // and moves inside the searches and the puzzle, in a run that is not
+    // ended. A run ended there leaves the progress store as it stands after
+    // that move's last frame; the next run sees nothing else, so each store
+    // is kept once.
+    struct Moment {
+        std::string seen;
+        KeptKeys kept;
+    };
+    std::vector<Moment> moments;
     {
         KeptKeys kept;
         GameRun run(kept);
@@ -256,25 +303,18 @@ TEST(Restart, FromEveryMomentOfTheFirstRunThePlayerGoesOnToTheCafe)
             run.move();
             const std::string now = run.seen();
             const bool counting = run.shown("Tutorial1 count") || run.shown("Tutorial2 count") || run.shown("File Item01_USB");
-            if (now != before || (counting && moves % 7 == 0))
-                moments.push_back(moves);
+            const bool stored_before = std::any_of(moments.begin(), moments.end(), [&](const Moment& m) { return m.kept == kept; });
+            if ((now != before || (counting && moves % 5 == 0)) && !stored_before)
+                moments.push_back({"move " + std::to_string(moves) + ", seeing " + now, kept});
             before = now;
         }
         ASSERT_TRUE(run.tutorials_done()) << "an unbroken first run finishes both tutorials";
     }
-    ASSERT_GT(moments.size(), 40u);
+    ASSERT_GE(moments.size(), 20u) << "a store for each step of the opening and the tutorials";
 
-    for (int moment : moments) {
-        KeptKeys kept;
-        std::string ended_at;
-        {
-            GameRun first(kept);
-            for (int moves = 0; moves < moment; ++moves)
-                first.move();
-            ended_at = first.seen();
-        }
-        SCOPED_TRACE("the run ended after move " + std::to_string(moment) + ", seeing " + ended_at);
-        GameRun next(kept);
+    for (Moment& moment : moments) {
+        SCOPED_TRACE("the run ended after " + moment.seen);
+        GameRun next(moment.kept);
         play_to_the_end(next);
         ASSERT_TRUE(next.tutorials_done());
 

@@ -318,6 +318,21 @@ TEST_F(InputFieldTest, PressGivesTheFocusAndTypingGoesThere)
     EXPECT_EQ(password.text, "1234");
 }
 
+TEST_F(InputFieldTest, TextAnInputMethodIsComposingShowsInTheFocusedFieldOnly)
+{
+    h.tap(at({0.0f, 100.0f}));
+    type("平");
+    h.world().input().text_composing("xi");
+    h.frame();
+    EXPECT_EQ(account.text, "平") << "composing types nothing";
+    EXPECT_EQ(account.text_component->text(), "平xi");
+    EXPECT_EQ(password.text_component->text(), "");
+    EXPECT_TRUE(password.placeholder->enabled());
+    h.world().input().text_composing({});
+    type("溪");
+    EXPECT_EQ(account.text_component->text(), "平溪");
+}
+
 TEST_F(InputFieldTest, HiddenFieldLosesTheFocus)
 {
     h.tap(at({0.0f, 100.0f}));

@@ -91,6 +91,9 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
 {
     keys(2, 2);
     h.prefs().set_int("InMission1", 1);
+    // As the map scene builds them, hidden until the story unlocks them.
+    for (SceneObject* button : area.features)
+        button->set_active(false);
     area.begin();
     EXPECT_TRUE(area.title_box.active_self());
     EXPECT_EQ(area.said(), "1-1");
@@ -98,6 +101,8 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(1));
     EXPECT_TRUE(shown(2));
+    for (SceneObject* button : area.features)
+        EXPECT_TRUE(button->active_self()) << button->name();
 }
 
 TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
@@ -116,7 +121,7 @@ TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
     EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
-TEST_F(TandroTest, ATagWithNoSequenceWritesNoKeysAndSaysSoInTheLog)
+TEST_F(TandroTest, TheCafeButtonWithinReachStartsTheCafeChatInTheSameFrame)
 {
     keys(2, 2);
     area.begin();
@@ -124,11 +129,11 @@ TEST_F(TandroTest, ATagWithNoSequenceWritesNoKeysAndSaysSoInTheLog)
     put_player_at(area.landmarks[2]->transform().position());
     area.open_panel(2);
     h.tap(area.pixel_of(button));
-    EXPECT_EQ(h.key("InMission1"), 0);
-    EXPECT_EQ(h.key("MissionRAvaCafe"), 0);
-    EXPECT_TRUE(button.get_component<Collider>()->enabled());
-    EXPECT_EQ(area.panel_text(2), "執行任務");
-    EXPECT_TRUE(h.log().contains("MissionRAvaCafe"));
+    EXPECT_EQ(h.key("InMission1"), 1);
+    EXPECT_EQ(h.key("MissionRAvaCafe"), 1);
+    EXPECT_TRUE(area.controller.is_sequence_running("MissionRAvaCafe"));
+    EXPECT_FALSE(button.get_component<Collider>()->enabled());
+    EXPECT_EQ(area.last_chat_row(), "N>11-1");
 }
 
 TEST_F(TandroTest, TapsOnAnotherAreasButtonsAreLeftToItsController)

@@ -90,7 +90,7 @@ struct MainArea {
         controller.MapCamera = &camera;
         controller.PlayerTarget = &player.transform();
 
-        h.tables().respond(QueryKind::get_table, "NorTalk", story_table(12, 8));
+        h.tables().respond(QueryKind::get_table, "NorTalk", story_table(12, 10));
         h.tables().respond(QueryKind::get_table, "NorAnswer", R"([["是","否",""],["對","不對","也許"]])");
         h.frame();
     }

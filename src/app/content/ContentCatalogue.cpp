@@ -24,8 +24,8 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
         {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
         {story, 10, 3, 5, "MissionTutorial2 steps 8 to 10 (title)"},
-        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)"},
-        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)"},
+        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)", Blank::hides_answer},
+        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)", Blank::hides_answer},
         {pingxi, 0, 1, 2, "Tandro_PingXi Opening steps 1 and 2 (chat)"},
         {pingxi, 0, 4, 6, "Tandro_PingXi Opening steps 5 (after answer 1) to 7 (chat)"},
         {pingxi, 1, 4, 4, "Tandro_PingXi Opening step 5, after answer 2 or 3 (chat)"},
@@ -51,9 +51,10 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {pingxi, 22, 1, 6, "MissionPingXi07 outro (title)"},
         {pingxi, 23, 1, 6, "MissionPingXi08 steps 1 to 6 (chat, plain chat)"},
         {pingxi, 24, 1, 4, "MissionPingXi08 steps 8 to 11 (chat)"},
-        {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)"},
-        {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)"},
-        {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)"},
+        {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)", Blank::hides_answer},
+        {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
+        {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},
+        {story, 11, 1, 9, "MissionRAvaCafe steps 1 to 9 (chat)"},
     };
     return spans;
 }
@@ -77,6 +78,10 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
         {"Item03_SkyLight", "the third Pingxi mission; Item03_SkyLightText is its puzzle"},
         {"Item04_CafeBuilding", "the fourth Pingxi mission; Item04_CafeBuilding is its puzzle"},
         {"Item04_CafeMenu", "the fourth Pingxi mission's second item, given after its dialogue"},
+        {"Item05_PingXiStation", "the fifth Pingxi mission; Item05_PingXiStation is its puzzle"},
+        {"Item06_MingTong", "the sixth Pingxi mission; Item06_MingTong is its puzzle"},
+        {"Item07_MeiYun", "the seventh Pingxi mission; Item07_MeiYun is its puzzle"},
+        {"Item08_MailBox", "the eighth Pingxi mission; Item08_MailBox is its puzzle"},
     };
     return uses;
 }
@@ -89,6 +94,11 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
         {"Polaroid_02_PingXi", "Item02_WaterPipe earns it"},
         {"Polaroid_03_PingXi", "Item03_SkyLightText earns it"},
         {"Polaroid_04_PingXi", "Item04_CafeBuilding earns it"},
+        {"Polaroid_05_PingXi", "Item05_PingXiStation earns it"},
+        {"Polaroid_06_PingXi", "Item06_MingTong earns it"},
+        {"Polaroid_07_PingXi", "Item07_MeiYun earns it"},
+        {"Polaroid_08_PingXi", "Item08_MailBox earns it"},
+        {"Polaroid_RAvaCafe", "RAvaCafe_Sign earns it"},
     };
     return uses;
 }

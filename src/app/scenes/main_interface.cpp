@@ -2,6 +2,7 @@
 // the two guide buttons, the four feature buttons the story reveals, and
 // the panels the opening and the first tutorial show.
 #include "app/art/ArtBook.h"
+#include "app/scenes/KeepAnchors.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "dialogue/ChatMessenger.h"
@@ -136,6 +137,8 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     MainInterface face;
     face.root = &ui::canvas(world, "MainUI", 0);
     SceneObject& root = *face.root;
+    // The bar stays on the bottom edge and the chat on the top in any window.
+    auto& anchors = root.add_component<KeepAnchors>();
 
     face.content_status = &ui::plate(world, "ContentStatus", root, Place::top(130.0f, {1000.0f, 72.0f}), std::nullopt, 36.0f);
 
@@ -157,6 +160,8 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
         // The later buttons pulse when they appear; the controller starts them.
         if (i >= 1)
             button.object().add_component<Animator>().set_enabled(false);
+        // The story shows each when it unlocks it, not while the content is on its way.
+        button.object().set_active(false);
         face.features.push_back(&button);
     }
 
@@ -164,6 +169,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     add_chat_window(world, root, face);
     add_story_panels(world, root, art, face);
 
+    anchors.remember();
     guide_switch.TitleChat_Obj = face.title_box;
     guide_switch.TitleContent = face.title;
     guide_switch.ChatMessenger_obj = face.chat_window;

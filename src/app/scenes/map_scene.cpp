@@ -4,7 +4,9 @@
 #include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
+#include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
+#include "account/AccountData.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/NorSwitch.h"
 #include "map/CameraHandle.h"
@@ -12,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
+#include "puzzles/Item08_MailBox.h"
 #include "state/LoadGoogle.h"
 #include "story/AreaCheck.h"
 #include "story/Tandro.h"
@@ -29,19 +32,20 @@ void build_map_scene(World& world, const SceneContext& context)
     loader.Tandro = &tandro;
 
     MapView view = build_map_view(world, context);
+    add_bike_stations(world, context, view);
     MainInterface face = build_main_interface(world, context);
     ArView investigation = build_ar_view(world, context);
     BagPanel folder = build_bag_panel(world, context);
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
 
-    // Last, so that it lies over everything until the save is in.
-    AccountPanel accounts = build_account_panel(world, context);
     auto& save = story.add_component<AccountData>();
     save.BagInventory = folder.bag;
+    const PingXiArea pingxi = build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
+    // Last, so that it lies over everything until the save is in.
+    AccountPanel accounts = build_account_panel(world, context);
     accounts.account->AccountData = &save;
     // The account panel switches the area check on at its hand-over.
-    const PingXiArea pingxi = build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
     accounts.account->AreaCheck = pingxi.check;
 
     auto& gate = story.add_component<TandroGate>();
@@ -53,6 +57,12 @@ void build_map_scene(World& world, const SceneContext& context)
     face.chat->LoadGoogle = &loader;
     face.guide->Tandro = &tandro;
     face.guide->LoadGoogle = &loader;
+
+    // The mailbox uploads the cloud save when its last answer is in.
+    std::vector<Item08_MailBox*> mailboxes;
+    folder.root->get_components_in_children(mailboxes, true);
+    for (Item08_MailBox* mailbox : mailboxes)
+        mailbox->AccountData = &save;
 
     tandro.LoadGoogle = &loader;
     tandro.TitleChat_Obj = face.title_box;

@@ -121,7 +121,7 @@ struct ArView {
     Tutorial1* first_search = nullptr;
     Tutorial2* second_search = nullptr;
     SceneObject* canvas = nullptr;
-    SimulatedTracker* tracker = nullptr;
+    SimulatedTracker* tracker = nullptr; // null on a real camera
 };
 ArView build_ar_view(World& world, const SceneContext& context);
 
@@ -138,9 +138,11 @@ struct ArSearch {
     SceneObject* targets = nullptr;  // the image targets, in the 3D view
     SceneObject* controls = nullptr; // their aiming buttons, on the canvas
     std::vector<SceneObject*> checks;
+    Text* hint = nullptr; // what to aim at
     Text* count = nullptr;
 };
-ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission);
+ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
+    std::string_view hint);
 
 // "Photo": the tutorial photograph, which the first search shows when it is
 // done, with the button that leaves the investigation.
@@ -150,6 +152,13 @@ struct PhotoPanel {
 };
 PhotoPanel build_photo_panel(World& world, const SceneContext& context);
 
+// "Account", the login and registration panel over everything; it hides
+// itself once the cloud save is in.
+struct AccountPanel {
+    SceneObject* root = nullptr;
+    Account* account = nullptr;
+};
+AccountPanel build_account_panel(World& world, const SceneContext& context);
 // The Pingxi area on the map view, its AR searches in the investigation
 // view, and its controller, switched on by the area check.
 struct PingXiParts {
@@ -166,14 +175,6 @@ struct PingXiArea {
     std::vector<SceneObject*> landmarks;
 };
 PingXiArea build_pingxi_area(World& world, const SceneContext& context, const PingXiParts& parts);
-
-// "Account", the login and registration panel over everything; it hides
-// itself once the cloud save is in.
-struct AccountPanel {
-    SceneObject* root = nullptr;
-    Account* account = nullptr;
-};
-AccountPanel build_account_panel(World& world, const SceneContext& context);
 
 // The item or photograph the scene needs by ID; a missing one is said in the
 // log once and stands in as null for the caller to handle.

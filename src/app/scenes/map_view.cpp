@@ -10,6 +10,7 @@
 #include "map/CameraHandle.h"
 #include "map/CameraRepos.h"
 #include "map/Landmark.h"
+#include "map/LandmarkPointer.h"
 #include "map/MarkerBillboard.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
@@ -98,7 +99,8 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
 
     SceneObject& panel = world.create(std::string("Tag ") + place.mission, &marker);
     panel.set_tag(std::string(Landmark::MapTag));
-    panel.transform().local_position = {0.0f, 0.85f, 0.0f};
+    // High enough over the marker that the landmark's name fits between them.
+    panel.transform().local_position = {0.0f, 1.05f, 0.0f};
     SceneObject& button = world.create(std::string("Start ") + place.mission, &panel);
     button.set_tag(place.mission);
     button.transform().local_scale = {start_button_width / marker_width, start_button_height / marker_height, 1.0f};
@@ -120,8 +122,9 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
     return marker;
 }
 
-// The landmark's name over its marker and, while its panel is open, the
-// mission's state over the start button.
+// The landmark's name on its marker's top edge, clear of the player's marker
+// on the ground below, and, while its panel is open, the mission's state on
+// the start button's top edge.
 void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name)
 {
     auto& scaler = *canvas.get_component<CanvasScaler>();
@@ -134,7 +137,8 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_marker.camera = view.camera;
     over_marker.label = &title.object();
     over_marker.scaler = &scaler;
-    over_marker.offset = {0.0f, -110.0f};
+    over_marker.local_point = {0.0f, 0.5f, 0.0f};
+    over_marker.offset = {0.0f, 34.0f};
 
     SceneObject& state_holder = ui::group(world, std::string("State of ") + marker.name(), canvas, Place::fill());
     landmark.Tag_txt = &ui::label(world, "Tag_txt", state_holder, Place::centre({}, {300.0f, 56.0f}), std::nullopt, 34.0f,
@@ -144,7 +148,30 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_button.camera = view.camera;
     over_button.label = &landmark.Tag_txt->object();
     over_button.scaler = &scaler;
-    over_button.offset = {0.0f, 60.0f};
+    over_button.local_point = {0.0f, 0.5f, 0.0f};
+    over_button.offset = {0.0f, 30.0f};
+}
+
+// The way to the next open landmark while it is off the screen, kept clear
+// of the main interface's bar at the bottom.
+void add_pointer(World& world, SceneObject& canvas, const MapView& view)
+{
+    constexpr Vec2 size{276.0f, 112.0f};
+    SceneObject& holder = ui::group(world, "Way to the next landmark", canvas, Place::fill());
+    Text& label = ui::plate(world, "Pointer", holder, Place::centre({}, size), std::nullopt, 32.0f, ui::palette::lantern_soft);
+    auto& pointer = holder.add_component<LandmarkPointer>();
+    pointer.MapCamera = view.camera;
+    pointer.PlayerTarget = &view.player->transform();
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        pointer.Places.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
+    pointer.Pointer = &label.object();
+    pointer.Label = &label;
+    pointer.scaler = canvas.get_component<CanvasScaler>();
+    pointer.side_margin = size.x * 0.5f + 12.0f;
+    pointer.top_margin = size.y * 0.5f + 150.0f;
+    // Above the bar and the title box over it.
+    pointer.bottom_margin = size.y * 0.5f + 440.0f;
+    label.object().set_active(false);
 }
 
 MapView build_map_view(World& world, const SceneContext& context)
@@ -169,6 +196,7 @@ MapView build_map_view(World& world, const SceneContext& context)
     view.labels = &labels;
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
+    add_pointer(world, labels, view);
     return view;
 }
 

@@ -45,8 +45,8 @@ constexpr ArClue first_clues[] = {{"platform_lantern", "月台邊的天燈", {-2
 constexpr ArClue second_clues[] = {{"rail_wall_mark", "牆上的記號", {3.0f, -1.0f, 20.0f}}};
 constexpr ArClue third_clues[] = {{"lantern_shop_sign", "天燈店招牌", {0.0f, 3.0f, 20.0f}}};
 
-// The typed-answer puzzles' items of missions 5 to 8, when the content has them.
-constexpr const char* later_items[] = {"Item05_Station", "Item06_GuestHouse", "Item07_Studio", "Item08_Mailbox"};
+// The typed-answer puzzles' items of missions 5 to 8.
+constexpr const char* later_items[] = {"Item05_PingXiStation", "Item06_MingTong", "Item07_MeiYun", "Item08_MailBox"};
 
 // The map's place names, each over its place, small so that the landmarks' stand out.
 void label_places(World& world, const SceneContext& context, const MapView& view)
@@ -82,9 +82,9 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     check.transform().set_position(context.projection->to_map(check_point));
 
     const ArView& ar = *parts.ar;
-    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0]);
-    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1]);
-    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2]);
+    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_");
+    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_");
+    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_");
     auto& platform = world.create("Mission1_Complete", first.targets).add_component<Mission1_Complete>();
     platform.LoadText = first.count;
     platform.MainUI = parts.face->root;
@@ -121,7 +121,7 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     controller.ARContent = {nullptr, first.targets, second.targets, third.targets};
     controller.Item = {scene_item(world, context, "Item01_FindDifferent"), scene_item(world, context, "Item04_CafeBuilding")};
     for (const char* id : later_items)
-        controller.Item.push_back(context.collection->item(id));
+        controller.Item.push_back(scene_item(world, context, id));
     controller.Item.push_back(scene_item(world, context, "Item04_CafeMenu"));
     controller.Folder = parts.folder->root;
     controller.MapCamera = view.camera;

@@ -34,11 +34,26 @@ std::optional<GeoPosition> GpsdSource::update(float)
     while (gps_waiting(data_.get(), 0)) {
         if (gps_read(data_.get(), nullptr, 0) < 0)
             break;
-        const gps_fix_t& fix = data_->fix;
-        if (fix.mode >= MODE_2D && std::isfinite(fix.latitude) && std::isfinite(fix.longitude))
-            last_ = GeoPosition{fix.latitude, fix.longitude};
+        if (const auto position = position_of(*data_))
+            last_ = position;
     }
     return last_;
+}
+
+std::optional<GeoPosition> GpsdSource::position_of(const gps_data_t& data)
+{
+    const gps_fix_t& fix = data.fix;
+    if (fix.mode >= MODE_2D && std::isfinite(fix.latitude) && std::isfinite(fix.longitude))
+        return GeoPosition{fix.latitude, fix.longitude};
+    return std::nullopt;
+}
+
+std::optional<GeoPosition> GpsdSource::position_in(std::string report)
+{
+    gps_data_t data{};
+    if (gps_unpack(report.data(), &data) < 0)
+        return std::nullopt;
+    return position_of(data);
 }
 
 } // namespace pingxi

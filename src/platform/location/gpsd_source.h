@@ -24,8 +24,11 @@ public:
 
     // Reads what the daemon has sent, without waiting.
     std::optional<GeoPosition> update(float dt) override;
+    // The position in one report line of the daemon's JSON, read as update() reads it.
+    static std::optional<GeoPosition> position_in(std::string report);
 
 private:
+    static std::optional<GeoPosition> position_of(const gps_data_t& data);
     explicit GpsdSource(std::unique_ptr<gps_data_t> data);
 
     std::unique_ptr<gps_data_t> data_;

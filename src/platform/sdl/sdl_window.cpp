@@ -41,6 +41,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 size, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The input method's candidate list is its own to draw; the text being
+    // composed comes as editing events, which the focused field shows.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
@@ -122,7 +125,11 @@ bool SdlWindow::pump_events(World& world)
             break;
         }
         case SDL_TEXTINPUT:
+            input.text_composing({});
             input.text_typed(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            input.text_composing(event.edit.text);
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE)

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+
 #include <utility>
 
 namespace pingxi::sqlite {
@@ -106,6 +110,11 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 Database Database::open(const std::string& path, std::string& error)
 {
+    // The files hold password hashes, tokens and progress: the owner's alone.
+    // SQLite gives the WAL and shared-memory files the main file's mode.
+    if (!path.empty() && path != ":memory:" && !path.starts_with("file:"))
+        if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+            ::close(fd);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -114,6 +123,8 @@ Database Database::open(const std::string& path, std::string& error)
         return Database();
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another process at the file (an admin command, a backup) makes us wait a little, not fail.
+    sqlite3_busy_timeout(db, 5000);
     return Database(db);
 }
 

@@ -52,6 +52,8 @@ void InputField::type(std::string_view typed)
 
 void InputField::show()
 {
+    // What an input method is still composing shows after the text, not in it.
+    const std::string composing = focused_ ? world().input().composition() : std::string();
     if (text_component) {
         if (content_type == ContentType::password) {
             std::string dots;
@@ -59,11 +61,11 @@ void InputField::show()
                 dots += "•";
             text_component->set_text(std::move(dots));
         } else {
-            text_component->set_text(text);
+            text_component->set_text(text + composing);
         }
     }
     if (placeholder)
-        placeholder->set_enabled(text.empty());
+        placeholder->set_enabled(text.empty() && composing.empty());
 }
 
 } // namespace pingxi
