@@ -111,6 +111,18 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
             point = projection.to_map(position);
             return true;
         };
+        // A size in metres, when the feature gives one; `size` keeps its default otherwise.
+        auto metres = [&](const char* name, float& size) {
+            if (!properties->contains(name))
+                return true;
+            const auto& value = (*properties)[name];
+            if (!value.is_number() || value.get<float>() <= 0.0f) {
+                error = where + "its " + name + " must be a number of metres above 0";
+                return false;
+            }
+            size = value.get<float>();
+            return true;
+        };
         const std::string type = geometry->value("type", "");
         const auto* coordinates = geometry->contains("coordinates") ? &(*geometry)["coordinates"] : nullptr;
         if (kind == "place") {
@@ -128,14 +140,8 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
             solid.shape = kind == "hill" ? Solid::Shape::hill : Solid::Shape::building;
             solid.name = properties->value("name", kind);
             solid.height = building_height;
-            if (properties->contains("height")) {
-                const auto& height = (*properties)["height"];
-                if (!height.is_number() || height.get<float>() <= 0.0f) {
-                    error = where + "its height must be a number of metres above 0";
-                    return std::nullopt;
-                }
-                solid.height = height.get<float>();
-            }
+            if (!metres("height", solid.height))
+                return std::nullopt;
             if (type != "Polygon" || !coordinates || !coordinates->is_array() || coordinates->empty()
                 || !(*coordinates)[0].is_array()) {
                 error = where + "its geometry must be a Polygon";
@@ -169,14 +175,8 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
         line.kind = look->kind;
         line.name = properties->value("name", kind);
         line.width = look->width;
-        if (properties->contains("width")) {
-            const auto& width = (*properties)["width"];
-            if (!width.is_number() || width.get<float>() <= 0.0f) {
-                error = where + "its width must be a number of metres above 0";
-                return std::nullopt;
-            }
-            line.width = width.get<float>();
-        }
+        if (!metres("width", line.width))
+            return std::nullopt;
         if (geometry->value("type", "") != "LineString" || !geometry->contains("coordinates")
             || !(*geometry)["coordinates"].is_array()) {
             error = where + "its geometry must be a LineString";
