@@ -30,6 +30,40 @@ constexpr KindLook looks[] = {
     {"rail", MapData::Kind::rail, 4.0f, 0.15f, {0.42f, 0.33f, 0.28f, 1.0f}},
 };
 constexpr Color ground_color{0.55f, 0.70f, 0.45f, 1.0f};
+constexpr Color building_color{0.88f, 0.82f, 0.72f, 1.0f};
+constexpr Color hill_color{0.38f, 0.56f, 0.36f, 1.0f};
+constexpr float building_height = 7.0f;
+
+// A footprint raised to its height: a flat roof over a building, a peak over
+// the middle of a hill. Footprints are convex enough for a fan from their middle.
+Mesh raised(const MapData::Solid& solid)
+{
+    Mesh mesh;
+    Vec3 middle{0.0f};
+    for (const Vec3& corner : solid.ring)
+        middle += corner;
+    middle /= static_cast<float>(solid.ring.size());
+    const auto n = static_cast<std::uint32_t>(solid.ring.size());
+    for (const Vec3& corner : solid.ring)
+        mesh.vertices.push_back({corner.x, 0.0f, corner.z});
+    if (solid.shape == MapData::Solid::Shape::building) {
+        for (const Vec3& corner : solid.ring)
+            mesh.vertices.push_back({corner.x, solid.height, corner.z});
+        mesh.vertices.push_back({middle.x, solid.height, middle.z});
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t j = (i + 1) % n;
+            mesh.triangles.push_back({i, j, n + j});
+            mesh.triangles.push_back({i, n + j, n + i});
+            mesh.triangles.push_back({2 * n, n + j, n + i});
+        }
+    } else {
+        mesh.vertices.push_back({middle.x, solid.height, middle.z});
+        for (std::uint32_t i = 0; i < n; ++i)
+            mesh.triangles.push_back({i, (i + 1) % n, n});
+    }
+    mesh.compute_bounds();
+    return mesh;
+}
 
 const KindLook& look_of(MapData::Kind kind)
 {
@@ -63,43 +97,95 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
             error = where + "needs properties and a geometry";
             return std::nullopt;
         }
+        const std::string kind = properties->value("kind", "");
+        auto point_of = [&](const nlohmann::json& coordinate, Vec3& point) {
+            if (!coordinate.is_array() || coordinate.size() < 2 || !coordinate[0].is_number() || !coordinate[1].is_number()) {
+                error = where + "each point must be [longitude, latitude]";
+                return false;
+            }
+            const GeoPosition position{coordinate[1].get<double>(), coordinate[0].get<double>()};
+            if (std::abs(position.latitude) > 90.0 || std::abs(position.longitude) > 180.0) {
+                error = where + "a point lies off the earth (is it [longitude, latitude]?)";
+                return false;
+            }
+            point = projection.to_map(position);
+            return true;
+        };
+        // A size in metres, when the feature gives one; `size` keeps its default otherwise.
+        auto metres = [&](const char* name, float& size) {
+            if (!properties->contains(name))
+                return true;
+            const auto& value = (*properties)[name];
+            if (!value.is_number() || value.get<float>() <= 0.0f) {
+                error = where + "its " + name + " must be a number of metres above 0";
+                return false;
+            }
+            size = value.get<float>();
+            return true;
+        };
+        const std::string type = geometry->value("type", "");
+        const auto* coordinates = geometry->contains("coordinates") ? &(*geometry)["coordinates"] : nullptr;
+        if (kind == "place") {
+            Place place{properties->value("name", ""), Vec3(0.0f)};
+            if (type != "Point" || !coordinates || !point_of(*coordinates, place.at)) {
+                if (error.empty())
+                    error = where + "a place's geometry must be a Point";
+                return std::nullopt;
+            }
+            map.places.push_back(std::move(place));
+            continue;
+        }
+        if (kind == "building" || kind == "hill") {
+            Solid solid;
+            solid.shape = kind == "hill" ? Solid::Shape::hill : Solid::Shape::building;
+            solid.name = properties->value("name", kind);
+            solid.height = building_height;
+            if (!metres("height", solid.height))
+                return std::nullopt;
+            if (type != "Polygon" || !coordinates || !coordinates->is_array() || coordinates->empty()
+                || !(*coordinates)[0].is_array()) {
+                error = where + "its geometry must be a Polygon";
+                return std::nullopt;
+            }
+            for (const auto& coordinate : (*coordinates)[0]) {
+                Vec3 point;
+                if (!point_of(coordinate, point))
+                    return std::nullopt;
+                solid.ring.push_back(point);
+            }
+            // GeoJSON closes a ring with its first point again.
+            if (solid.ring.size() > 1 && solid.ring.front() == solid.ring.back())
+                solid.ring.pop_back();
+            if (solid.ring.size() < 3) {
+                error = where + "a footprint needs three corners or more";
+                return std::nullopt;
+            }
+            map.solids.push_back(std::move(solid));
+            continue;
+        }
         Line line;
         const KindLook* look = nullptr;
-        const std::string kind = properties->value("kind", "");
         for (const KindLook& known : looks)
             if (kind == known.name)
                 look = &known;
         if (!look) {
-            error = where + "its kind must be river, rail or road, not '" + kind + "'";
+            error = where + "its kind must be river, rail, road, building, hill or place, not '" + kind + "'";
             return std::nullopt;
         }
         line.kind = look->kind;
         line.name = properties->value("name", kind);
         line.width = look->width;
-        if (properties->contains("width")) {
-            const auto& width = (*properties)["width"];
-            if (!width.is_number() || width.get<float>() <= 0.0f) {
-                error = where + "its width must be a number of metres above 0";
-                return std::nullopt;
-            }
-            line.width = width.get<float>();
-        }
+        if (!metres("width", line.width))
+            return std::nullopt;
         if (geometry->value("type", "") != "LineString" || !geometry->contains("coordinates")
             || !(*geometry)["coordinates"].is_array()) {
             error = where + "its geometry must be a LineString";
             return std::nullopt;
         }
         for (const auto& coordinate : (*geometry)["coordinates"]) {
-            if (!coordinate.is_array() || coordinate.size() < 2 || !coordinate[0].is_number() || !coordinate[1].is_number()) {
-                error = where + "each point must be [longitude, latitude]";
+            Vec3 point;
+            if (!point_of(coordinate, point))
                 return std::nullopt;
-            }
-            const GeoPosition position{coordinate[1].get<double>(), coordinate[0].get<double>()};
-            if (std::abs(position.latitude) > 90.0 || std::abs(position.longitude) > 180.0) {
-                error = where + "a point lies off the earth (is it [longitude, latitude]?)";
-                return std::nullopt;
-            }
-            Vec3 point = projection.to_map(position);
             point.y = look->height;
             line.points.push_back(point);
         }
@@ -148,6 +234,8 @@ void MapData::build(World& world, SceneObject* parent) const
     add("Ground", Mesh::ground({high.x - low.x, high.z - low.z}), {centre.x, 0.0f, centre.z}, ground_color);
     for (const Line& line : lines)
         add(line.name, Mesh::ribbon(line.points, line.width), Vec3(0.0f), look_of(line.kind).color);
+    for (const Solid& solid : solids)
+        add(solid.name, raised(solid), Vec3(0.0f), solid.shape == Solid::Shape::hill ? hill_color : building_color);
 }
 
 } // namespace pingxi

@@ -16,7 +16,9 @@ class World;
 // The map's lines: the river, the rail line and the roads, read from a
 // GeoJSON file of line strings (longitude, latitude) whose properties give
 // each a "kind" (river, rail or road), a "name" and, if it differs from the
-// kind's, a "width" in metres. Points are in map units.
+// kind's, a "width" in metres. Besides them: buildings (polygons raised to
+// their "height"), hills (polygons rising to a peak of their "height") and
+// named places (points, labelled on the map). Points are in map units.
 struct MapData {
     enum class Kind { river, rail, road };
     struct Line {
@@ -32,6 +34,21 @@ struct MapData {
     static constexpr float ground_margin = 400.0f;
 
     std::vector<Line> lines;
+
+    // A footprint's outer ring, without the closing point, and its height in metres.
+    struct Solid {
+        enum class Shape { building, hill };
+        Shape shape = Shape::building;
+        std::string name;
+        std::vector<Vec3> ring;
+        float height = 0.0f;
+    };
+    std::vector<Solid> solids;
+    struct Place {
+        std::string name;
+        Vec3 at{0.0f};
+    };
+    std::vector<Place> places;
 
     // Null, with `error` saying where, when the text is not such a file.
     static std::optional<MapData> parse(std::string_view geojson, const MapProjection& projection, std::string& error);

@@ -44,6 +44,11 @@ void Tandro_PingXi::start()
     PrefStore& prefs = world().prefs();
     prefs.set_int(ProgressKeys::NorTalking, 0);
     prefs.set_int(ProgressKeys::InMission2, 0);
+    // The area's missions need the map, the investigation and the bag, which a
+    // player who skipped the main area's tutorials has not been shown: a bag
+    // closed before its puzzle is solved could not be opened again.
+    for (SceneObject* button : FeaturesButton)
+        button->set_active(true);
     if (!mission_done(1)) {
         start_sequence("Opening", Opening());
         return;

@@ -61,7 +61,10 @@ ScriptedSequence Tandro_PingXi::MissionPingXi01()
     /* 7 */ ask(3);                                                      co_await until(answered);
     /* 8 */                                                              co_await seconds(2.0f);
     /* 9 */ close_chat(); give_item(0); open_bag();                      co_await until(puzzle_solved_and_closed);
-    /* 10 */ if (auto* pulse = FeaturesButton[2]->get_component<Animator>()) pulse->set_enabled(true);
+    // The button is shown too: a player who has not met it in the main area
+    // would have no way to the search.
+    /* 10 */ FeaturesButton[2]->set_active(true);
+             if (auto* pulse = FeaturesButton[2]->get_component<Animator>()) pulse->set_enabled(true);
                                                                          co_await until(searched);
     /* 11 */ open_chat();                                                co_await until(closed);
     /* 12 */ upload(); chat(7, 1);                                       co_await seconds(1.0f);

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +130,15 @@ TEST(MapData, BadFeaturesAreNamed)
     const Case cases[] = {
         {"{", "not JSON"},
         {"[]", "not a GeoJSON feature collection"},
-        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail or road, not 'canal'"},
+        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail, road, building, hill or place, not 'canal'"},
+        {R"({"features":[{"properties":{"kind":"building"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}}]})",
+            "feature 1: its geometry must be a Polygon"},
+        {R"({"features":[{"properties":{"kind":"hill","height":0},"geometry":{"type":"Polygon","coordinates":[[[121.7,25.0],[121.8,25.0],[121.8,25.1]]]}}]})",
+            "feature 1: its height must be a number of metres above 0"},
+        {R"({"features":[{"properties":{"kind":"building"},"geometry":{"type":"Polygon","coordinates":[[[121.7,25.0],[121.8,25.0],[121.7,25.0]]]}}]})",
+            "feature 1: a footprint needs three corners or more"},
+        {R"({"features":[{"properties":{"kind":"place","name":"a"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}}]})",
+            "feature 1: a place's geometry must be a Point"},
         {R"({"features":[{"properties":{"kind":"road"},"geometry":{"type":"Point","coordinates":[121.7,25.0]}}]})",
             "feature 1: its geometry must be a LineString"},
         {R"({"features":[{"properties":{"kind":"road"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[25.0,121.7]]}}]})",
@@ -142,6 +154,36 @@ TEST(MapData, BadFeaturesAreNamed)
         EXPECT_FALSE(MapData::parse(c.geojson, MapProjection{}, error)) << c.geojson;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// The old street's houses, the valley's hills and the names of its places
+// stand where a player who knows Pingxi looks for them.
+TEST(MapData, TheShippedMapHasPingxisHousesHillsAndPlaceNames)
+{
+    std::string error;
+    const MapProjection projection;
+    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file, projection, error);
+    ASSERT_TRUE(map) << error;
+    const Vec3 old_street = projection.to_map({25.02600, 121.73930});
+    int houses_on_the_old_street = 0, hills = 0;
+    for (const MapData::Solid& solid : map->solids) {
+        Vec3 middle{0.0f};
+        for (const Vec3& corner : solid.ring)
+            middle += corner / static_cast<float>(solid.ring.size());
+        if (solid.shape == MapData::Solid::Shape::hill) {
+            ++hills;
+            EXPECT_GT(glm::distance(middle, old_street), 250.0f) << solid.name << " stands clear of the streets";
+        } else if (glm::distance(middle, old_street) < 150.0f) {
+            ++houses_on_the_old_street;
+        }
+    }
+    EXPECT_GE(houses_on_the_old_street, 20);
+    EXPECT_GE(hills, 4);
+    std::vector<std::string> names;
+    for (const MapData::Place& place : map->places)
+        names.push_back(place.name);
+    for (const char* name : {"平溪車站", "平溪老街", "靜安吊橋", "菁桐車站"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST(MapData, BuildsTheGroundAndALineObjectEachWithItsMesh)

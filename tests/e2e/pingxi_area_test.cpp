@@ -2,7 +2,6 @@
 // it: the walk from Jingtong into the area, the opening, missions 1 to 4 with
 // their AR searches and puzzles solved through their own widgets, a restart
 // in the middle of mission 4, and the cloud save row after each mission.
-#include "account/AccountData.h"
 #include "app/scene_fixture.h"
 #include "collection/Item.h"
 #include "dialogue/ChatMessenger.h"
@@ -31,8 +30,8 @@ namespace {
 
 using testing::SceneFixture;
 
-// Waits run in quarter seconds: every wait of the story is a multiple.
-constexpr float step = 0.25f;
+// Waits run in half seconds: every wait of the story is a multiple.
+constexpr float step = 0.5f;
 
 class PingXiPlay : public SceneFixture {
 protected:
@@ -40,12 +39,11 @@ protected:
     {
         for (const char* done : {"MissionTutorial1", "MissionTutorial2", "MissionRAvaCafe"})
             h.prefs().set_int(done, 2);
-        h.prefs().set_text("LoginAccount", "player");
         start_game();
     }
 
-    // The map scene loads as at a start of the program: the tables arrive,
-    // the player logs in and the cloud save (empty at first) is applied.
+    // The map scene loads as at a start of the program: the player logs in
+    // on the account panel, the save is applied and the tables arrive.
     void start_game()
     {
         LoadGoogle::Forget();
@@ -53,27 +51,7 @@ protected:
         h.frames(2);
         answer_tables();
         h.frames(2);
-        all<AccountData>().front()->LoadAccountSaveData();
-        h.tables().respond(QueryKind::get_objects, "AccountData", saved_row());
-        h.frames(2);
         controller = all<Tandro_PingXi>().front();
-    }
-
-    // The save row as the service holds it: the last upload, or none.
-    std::string saved_row() const
-    {
-        for (auto it = h.tables().requests.rbegin(); it != h.tables().requests.rend(); ++it)
-            if (it->kind == QueryKind::update_objects)
-                return "[" + row_of(it->record) + "]";
-        return "[]";
-    }
-    static std::string row_of(const std::string& record)
-    {
-        const nlohmann::json object = nlohmann::json::parse(record);
-        nlohmann::json row = nlohmann::json::array();
-        for (const auto& [field, value] : object.items())
-            row.push_back(value);
-        return row.dump();
     }
     // The last upload's value of one field.
     int uploaded(const std::string& field) const
@@ -253,7 +231,7 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     ASSERT_TRUE(controller->is_sequence_running("Opening"));
 
     // The opening, answered with the second answer.
-    wait(2.75f);
+    wait(3.0f);
     click("Answer2");
     wait(1.0f);
     EXPECT_EQ(last_chat_row(), "N>" + cell(1, 4));

@@ -76,6 +76,21 @@ TEST_F(TandroPingXiTest, StartUpRestoresTheAreaFromTheMissionKeys)
     }
 }
 
+TEST_F(TandroPingXiTest, StartUpShowsTheFeatureButtonsTheMissionsNeedOnBothPaths)
+{
+    for (const std::array<int, 8> keys : {std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}, std::array<int, 8>{2, 1, 0, 0, 0, 0, 0, 0}}) {
+        SceneHarness fresh;
+        PingXiArea a(fresh);
+        a.keys(keys);
+        for (SceneObject* button : a.main.features)
+            button->set_active(false);
+        a.begin();
+        for (std::size_t i = 0; i < a.main.features.size(); ++i)
+            EXPECT_TRUE(a.main.features[i]->active_self()) << i;
+        LoadGoogle::Forget();
+    }
+}
+
 TEST_F(TandroPingXiTest, MissionFourDoneAtStartUpGivesItsSecondItem)
 {
     area.keys({2, 2, 2, 2, 0, 0, 0, 0});
@@ -240,8 +255,10 @@ TEST_F(TandroPingXiTest, MissionOneWaitsForItsPuzzleThenForTheSearch)
     EXPECT_TRUE(area.items[0].Get);
     EXPECT_TRUE(area.folder.active_self());
     h.prefs().set_int(ProgressKeys::ItemComplete(area.items[0].ID), 1);
+    area.main.features[2]->set_active(false);
     area.folder.set_active(false);
     h.frames(2);
+    EXPECT_TRUE(area.main.features[2]->active_self()) << "the way to the search is shown";
     EXPECT_TRUE(area.main.features[2]->get_component<Animator>()->enabled());
     EXPECT_FALSE(area.main.chat_window.active_self());
     solve(1);

@@ -31,10 +31,10 @@ Drawing sky_lantern(GlyphSource& font, std::string_view part, std::string_view n
     Drawing d(width, height);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    scenery::sky_lantern(d, {w * 0.5f, h * 0.52f}, h * 0.86f);
-    letter(d, font, part, {w * 0.5f, h * 0.47f}, 72);
+    scenery::sky_lantern(d, {w * 0.5f, h * 0.52f}, h * 0.86f, Glow::left_out);
+    letter(d, font, part, {w * 0.5f, h * 0.44f}, 68);
     if (!note.empty())
-        letter(d, font, note, {w * 0.5f, h * 0.72f}, 30);
+        letter(d, font, note, {w * 0.5f, h * 0.71f}, 44);
     return d;
 }
 

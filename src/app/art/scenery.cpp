@@ -68,12 +68,13 @@ void glow(Drawing& d, Point centre, float radius, Color color)
         d.circle(centre, radius * static_cast<float>(i) / steps, with_alpha(color, 0.018f));
 }
 
-void sky_lantern(Drawing& d, Point centre, float height)
+void sky_lantern(Drawing& d, Point centre, float height, Glow glowing)
 {
     const float w = height * 0.78f;
     const float top = centre.y - height * 0.5f;
     const float bottom = centre.y + height * 0.5f;
-    glow(d, {centre.x, centre.y + height * 0.1f}, height * 1.3f, palette::lantern_top);
+    if (glowing == Glow::shown)
+        glow(d, {centre.x, centre.y + height * 0.1f}, height * 1.3f, palette::lantern_top);
     // A paper bag, wide and round at the top, narrower at the open bottom.
     std::vector<Point> body;
     for (int i = 0; i <= 10; ++i) {

@@ -30,8 +30,11 @@ void hills(Drawing& d, float horizon);
 // A single track running from the bottom edge to a vanishing point on the
 // horizon at `vanish_x`.
 void rail_line(Drawing& d, float horizon, float vanish_x);
-// A sky lantern of `height` pixels, its middle at `centre`, with its glow.
-void sky_lantern(Drawing& d, Point centre, float height);
+// A sky lantern of `height` pixels, its middle at `centre`, with its glow
+// unless the picture is the lantern alone (a puzzle's lantern, whose glow
+// would be cut square by its edges).
+enum class Glow { shown, left_out };
+void sky_lantern(Drawing& d, Point centre, float height, Glow glowing = Glow::shown);
 // A glow of light: rings of fading colour.
 void glow(Drawing& d, Point centre, float radius, Color color);
 // A row of old shop houses between x0 and x1 standing on `ground`.

@@ -25,7 +25,7 @@ namespace {
 constexpr float header_height = 250.0f;
 constexpr float entry_height = 150.0f;
 
-enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building, station, guest_house, studio, mailbox };
+enum class Puzzle { none, usb, find_difference, water_pipe, skylight, cafe_building, station, guest_house, studio, mailbox, note };
 struct Entry {
     const char* item;
     Puzzle puzzle;
@@ -46,7 +46,7 @@ constexpr Entry entries[] = {
     {"Item08_MailBox", Puzzle::mailbox, "Polaroid_08_PingXi", "photo_mailbox"},
     // Missions 5 to 8's items stand at 7 to 10, before the cafe's old menu,
     // mission 4's second item, has no place in the cloud save and comes after.
-    {"Item04_CafeMenu", Puzzle::none, nullptr, ArtBook::photo_cafe_front},
+    {"Item04_CafeMenu", Puzzle::note, nullptr, ArtBook::photo_cafe_front},
 };
 
 SceneObject& add_entry(World& world, SceneObject& list, BagInventory& bag, Item& item, int index, const Sprite* picture)
@@ -141,6 +141,10 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::cafe_building:
             bag.File_Obj.push_back(&build_cafe_building_file(file, *item, *photograph));
+            break;
+        case Puzzle::note:
+            bag.File_Obj.push_back(&build_note_file(file, *item,
+                "咖啡　四十元\n熱茶　二十元\n礦工便當　六十元\n\n背面用鉛筆寫著：\n「下一站，平溪車站的售票口。\n窗上的字，會告訴你答案。」"));
             break;
         case Puzzle::station:
             bag.File_Obj.push_back(&build_station_file(file, *item, *photograph));

@@ -96,8 +96,9 @@ SceneObject& build_cafe_building_file(const PuzzleFile& file, Item& item, Polaro
     puzzle.State_txt = &ui::label(world, "State_txt", board, Place::top(1020.0f, {1000.0f, 120.0f}), std::nullopt, 40.0f,
         ui::palette::terminal, Text::Alignment::upper_left);
 
-    Image& pad = ui::panel(world, "Viewfinder", board, Place::bottom(160.0f, {2.0f * knob_x + 140.0f, 2.0f * knob_y + 140.0f}),
-        ui::palette::dusk);
+    // Pivoted at its centre: the knob's box is centred on its parent's origin.
+    const Vec2 pad_size{2.0f * knob_x + 140.0f, 2.0f * knob_y + 140.0f};
+    Image& pad = ui::panel(world, "Viewfinder", board, Place::centre({0.0f, -500.0f}, pad_size), ui::palette::dusk);
     Image& knob = ui::panel(world, "Knob", pad.object(), Place::centre({}, {130.0f, 130.0f}), ui::palette::lantern);
     auto& drag = knob.object().add_component<UIDrag>();
     drag.XLength = knob_x;

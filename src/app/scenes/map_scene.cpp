@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "puzzles/Item08_MailBox.h"
 #include "state/LoadGoogle.h"
+#include "story/AreaCheck.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
@@ -40,10 +41,12 @@ void build_map_scene(World& world, const SceneContext& context)
 
     auto& save = story.add_component<AccountData>();
     save.BagInventory = folder.bag;
-    build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
+    const PingXiArea pingxi = build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
     // Last, so that it lies over everything until the save is in.
     AccountPanel accounts = build_account_panel(world, context);
     accounts.account->AccountData = &save;
+    // The account panel switches the area check on at its hand-over.
+    accounts.account->AreaCheck = pingxi.check;
 
     auto& gate = story.add_component<TandroGate>();
     gate.tandro = &tandro;

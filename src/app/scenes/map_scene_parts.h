@@ -102,6 +102,8 @@ SceneObject& build_find_difference_file(const PuzzleFile& file, Item& item, Pola
 SceneObject& build_water_pipe_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
 SceneObject& build_skylight_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
 SceneObject& build_cafe_building_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
+// An item without a puzzle: its name and `text` on a sheet of paper.
+SceneObject& build_note_file(const PuzzleFile& file, Item& item, const char* text);
 
 // "Album", the photographs, with the preview card.
 struct AlbumPanel {

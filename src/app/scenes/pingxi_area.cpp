@@ -3,11 +3,16 @@
 // searches of the first three missions, and the area's controller, which
 // stays off until the area check switches it on.
 #include "app/content/CollectionContent.h"
+#include "app/render_map_data.h"
+#include "app/scenes/WorldLabel.h"
+#include "app/scenes/ui_builder.h"
 #include "app/scenes/map_scene_parts.h"
 #include "collection/Item.h"
 #include "platform/location/map_projection.h"
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/text.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
 #include "story/AR_DetectMission.h"
@@ -40,8 +45,25 @@ constexpr ArClue first_clues[] = {{"platform_lantern", "月台邊的天燈", {-2
 constexpr ArClue second_clues[] = {{"rail_wall_mark", "牆上的記號", {3.0f, -1.0f, 20.0f}}};
 constexpr ArClue third_clues[] = {{"lantern_shop_sign", "天燈店招牌", {0.0f, 3.0f, 20.0f}}};
 
-// The typed-answer puzzles' items of missions 5 to 8, when the content has them.
-constexpr const char* later_items[] = {"Item05_Station", "Item06_GuestHouse", "Item07_Studio", "Item08_Mailbox"};
+// The typed-answer puzzles' items of missions 5 to 8.
+constexpr const char* later_items[] = {"Item05_PingXiStation", "Item06_MingTong", "Item07_MeiYun", "Item08_MailBox"};
+
+// The map's place names, each over its place, small so that the landmarks' stand out.
+void label_places(World& world, const SceneContext& context, const MapView& view)
+{
+    auto& scaler = *view.labels->get_component<CanvasScaler>();
+    for (const MapData::Place& place : context.map->places) {
+        SceneObject& spot = world.create("Place " + place.name, view.home);
+        spot.transform().set_position(place.at + Vec3{0.0f, 2.0f, 0.0f});
+        SceneObject& holder = ui::group(world, "Name of " + place.name, *view.labels, Place::fill());
+        Text& name = ui::plate(world, "Name", holder, Place::centre({}, {260.0f, 48.0f}), place.name, 28.0f, ui::palette::lantern_soft);
+        auto& over = holder.add_component<WorldLabel>();
+        over.target = &spot;
+        over.camera = view.camera;
+        over.label = &name.object();
+        over.scaler = &scaler;
+    }
+}
 
 } // namespace
 
@@ -54,7 +76,9 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
         label_landmark(world, *view.labels, view, marker, place.name);
         area.landmarks.push_back(&marker);
     }
-    SceneObject& check = world.create("PingXiCheck", view.home);
+    // Not under the map view, which the investigation hides: found by name, it must stay shown.
+    label_places(world, context, view);
+    SceneObject& check = world.create("PingXiCheck");
     check.transform().set_position(context.projection->to_map(check_point));
 
     const ArView& ar = *parts.ar;
@@ -97,7 +121,7 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     controller.ARContent = {nullptr, first.targets, second.targets, third.targets};
     controller.Item = {scene_item(world, context, "Item01_FindDifferent"), scene_item(world, context, "Item04_CafeBuilding")};
     for (const char* id : later_items)
-        controller.Item.push_back(context.collection->item(id));
+        controller.Item.push_back(scene_item(world, context, id));
     controller.Item.push_back(scene_item(world, context, "Item04_CafeMenu"));
     controller.Folder = parts.folder->root;
     controller.MapCamera = view.camera;
@@ -105,6 +129,7 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     controller.MapView = view.home;
 
     auto& area_check = story.add_component<AreaCheck>();
+    area_check.set_enabled(false);
     area_check.PlayerTarget = &view.player->transform();
     area_check.LoadGoogle = parts.loader;
     area_check.AccountData = parts.account;
