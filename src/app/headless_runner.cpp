@@ -41,6 +41,26 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
     return true;
 }
 
+std::optional<Vec2> HeadlessRunner::uncovered_point_of(const std::string& name)
+{
+    constexpr int longest = static_cast<int>(2.0f / frame_time);
+    for (int waited = 0; waited <= longest && !ended_; ++waited) {
+        const SceneObject* object = world_.find(name);
+        const auto* rect = object ? object->get_component<UiRect>() : nullptr;
+        if (!rect || !widget_at)
+            return screen_point_of(name);
+        const UiRect::Area area = rect->screen_area();
+        for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
+            const Vec2 point = area.min + area.size * at;
+            for (const SceneObject* hit = widget_at(point); hit; hit = hit->parent())
+                if (hit == object)
+                    return point;
+        }
+        frames(1);
+    }
+    return std::nullopt;
+}
+
 void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
 {
     Input& input = world_.input();
@@ -153,7 +173,7 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         drag(command.from, command.to, command.seconds);
         return true;
     case HeadlessCommand::Kind::drag_object: {
-        const auto from = screen_point_of(command.text);
+        const auto from = uncovered_point_of(command.text);
         const auto onto = command.onto.empty() ? std::optional<Vec2>(from ? *from + command.to : Vec2{}) : screen_point_of(command.onto);
         for (const auto& [point, name] : {std::pair{from, &command.text}, std::pair{onto, &command.onto}}) {
             if (!point) {
@@ -190,6 +210,11 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
     }
     case HeadlessCommand::Kind::wait_until:
         return frames_until([&] { return holds(command.condition); }, error);
+    case HeadlessCommand::Kind::wait_up_to:
+        // What may never come (a random lantern) is waited for a while only.
+        for (int left = static_cast<int>(std::ceil(command.seconds / frame_time)); left > 0 && !holds(command.condition) && !ended_; --left)
+            frames(1);
+        return true;
     case HeadlessCommand::Kind::walk_to:
     case HeadlessCommand::Kind::walk_along:
         if (!on_walk || !walking) {

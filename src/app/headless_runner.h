@@ -10,6 +10,7 @@
 
 namespace pingxi {
 
+class SceneObject;
 class SoftwareRenderer;
 class World;
 
@@ -36,6 +37,9 @@ public:
     // are set, and whenever they say false, the script fails at that line.
     std::function<bool(const std::string& target)> on_target_in;
     std::function<bool(const std::string& target)> on_target_out;
+    // The topmost widget under a pixel (the pointer router's), so that a
+    // dragged widget is grabbed where nothing covers it.
+    std::function<SceneObject*(Vec2 pixel)> widget_at;
     // Start a walk-to or walk-along (false, with `error` set, when it cannot
     // be walked), and say whether the player is still on the way; the run
     // waits for the player to arrive.
@@ -61,6 +65,9 @@ private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
     void drag(Vec2 from, Vec2 to, float seconds);
+    // A point of the named widget that nothing covers, waiting a little for
+    // one (a moving widget may come out from under another).
+    std::optional<Vec2> uncovered_point_of(const std::string& name);
     void hold_while_tables_wait() const;
     // Frames until `done` says so; false after the longest wait.
     bool frames_until(const std::function<bool()>& done, std::string& error);

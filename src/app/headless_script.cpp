@@ -64,6 +64,7 @@ constexpr Grammar grammar[] = {
     {"mark", HeadlessCommand::Kind::mark, "mark TEXT"},
     {"walk-to", HeadlessCommand::Kind::walk_to, "walk-to NAME"},
     {"walk-along", HeadlessCommand::Kind::walk_along, "walk-along FILE.gpx"},
+    {"wait-up-to", HeadlessCommand::Kind::wait_up_to, "wait-up-to SECONDS CONDITION"},
     {"drag-object", HeadlessCommand::Kind::drag_object, "drag-object NAME to NAME or drag-object NAME by DX DY"},
 };
 
@@ -168,6 +169,16 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
             return false;
         }
         return true;
+    case HeadlessCommand::Kind::wait_up_to: {
+        const auto space = rest.find(' ');
+        const auto seconds = space == std::string_view::npos ? std::nullopt : number(rest.substr(0, space));
+        const auto condition = seconds ? read_condition(trim(rest.substr(space))) : std::nullopt;
+        if (!condition || *seconds < 0.0f)
+            return expected();
+        out.seconds = *seconds;
+        out.condition = *condition;
+        return true;
+    }
     case HeadlessCommand::Kind::wait_until: {
         const auto condition = read_condition(rest);
         if (!condition)

@@ -25,7 +25,7 @@ struct HeadlessCondition {
 
 // One step of a headless run. Points are screen pixels, origin bottom-left.
 struct HeadlessCommand {
-    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along, drag_object };
+    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along, drag_object, wait_up_to };
 
     Kind kind = Kind::frames;
     int line = 0;
@@ -35,7 +35,7 @@ struct HeadlessCommand {
     int count = 0;         // frames
     std::string text;      // the object's or target's name, the typed text, the file, the mark
     std::string onto;      // drag_object: the object dragged onto; empty: by `to`, in pixels
-    HeadlessCondition condition;           // wait_until
+    HeadlessCondition condition;           // wait_until, wait_up_to
     std::optional<HeadlessCondition> when; // the command runs only while this holds
 };
 
@@ -43,8 +43,9 @@ struct HeadlessCommand {
 //   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] | type TEXT |
 //   wait SECONDS | frames N | target-in NAME | target-out NAME |
 //   screenshot FILE.png | wait-until CONDITION | mark TEXT |
-//   walk-to NAME | walk-along FILE.gpx | drag-object NAME to NAME |
-//   drag-object NAME by DX DY | when CONDITION: COMMAND
+//   walk-to NAME | walk-along FILE.gpx (beside the script) | drag-object NAME to NAME |
+//   drag-object NAME by DX DY | wait-up-to SECONDS CONDITION |
+//   when CONDITION: COMMAND
 // where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME,
 // hidden NAME or empty NAME (an input field with no text). `when` makes a script resumable: run again on the same data
 // folder after a stop at any moment, it does only what is left to do.

@@ -185,7 +185,8 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
     World world(World::Services{log, prefs, *tables});
     world.add_between_frames([&http] { http.deliver(); });
-    UiPointer::install(world);
+    UiPointer& pointer = UiPointer::install(world);
+    front_end->widget_at = [&pointer](Vec2 pixel) { return pointer.widget_at(pixel); };
     SceneLoader& scenes = SceneLoader::install(world);
     add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get(), &bikes,
         camera_tracker});

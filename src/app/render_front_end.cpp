@@ -112,6 +112,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
             return nullptr;
         front_end->script_ = std::move(*script);
         front_end->trace_script_ = options.trace_script;
+        front_end->script_file_ = options.script;
     }
     if (!options.headless) {
         front_end->window_ = SdlWindow::open("平溪", SdlWindow::default_size, error);
@@ -183,6 +184,7 @@ bool FrontEnd::run_script(World& world, std::string& error)
     });
     runner.on_target_in = on_target_in;
     runner.on_target_out = on_target_out;
+    runner.widget_at = widget_at;
     runner.on_walk = [&](const HeadlessCommand& command, std::string& problem) { return start_walk(world, command, problem); };
     runner.walking = [this] { return scripted_walk_ && !scripted_walk_->finished(); };
     runner.on_mark = [](const std::string& mark) {
@@ -207,7 +209,9 @@ bool FrontEnd::start_walk(World& world, const HeadlessCommand& command, std::str
     }
     GpxTrack track;
     if (command.kind == HeadlessCommand::Kind::walk_along) {
-        auto loaded = GpxTrack::load(command.text, error);
+        // A track lies beside the script that walks it.
+        const std::filesystem::path file = script_file_.parent_path() / command.text;
+        auto loaded = GpxTrack::load(file, error);
         if (!loaded)
             return false;
         track = std::move(*loaded);

@@ -17,6 +17,7 @@ class GlyphSource;
 class GpxReplay;
 class KeyboardWalk;
 class LocationSource;
+class SceneObject;
 class SdlWindow;
 class SoftwareRenderer;
 class TtfGlyphSource;
@@ -50,6 +51,7 @@ public:
     // the script at that line (HeadlessRunner's hooks).
     std::function<bool(const std::string& target)> on_target_in;
     std::function<bool(const std::string& target)> on_target_out;
+    std::function<SceneObject*(Vec2 pixel)> widget_at; // HeadlessRunner's hook
 
     // One frame: the player's position, then the world's tick.
     void step(World& world, float dt);
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<SdlWindow> window_;
     std::vector<HeadlessCommand> script_;
     bool trace_script_ = false;
+    std::filesystem::path script_file_;
     MapProjection projection_;
     MapData map_;
 };

@@ -110,6 +110,8 @@ std::string Item03_SkyLightText::status() const
 void Item03_SkyLightText::spawn(const Sprite* picture, const std::string& label)
 {
     SceneObject& lantern = world().instantiate(*SkyLight, SkyLightBorn);
+    // Named after its part, so that one lantern can be told from another.
+    lantern.set_name("SkyLight " + label);
     lantern.set_active(true);
     const float x = static_cast<float>(world().random().range(spawn_min_x, spawn_max_x));
     lantern.get_component<UiRect>()->set_anchored_position({x, static_cast<float>(spawn_y), 0.0f});

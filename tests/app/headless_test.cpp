@@ -138,6 +138,7 @@ TEST(HeadlessScript, AnErrorNamesItsLine)
         {"wait-until shown\n", "line 1: expected wait-until KEY OP N | shown NAME | hidden NAME"},
         {"when Key = 1: tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND"},
         {"when Key == 1 tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND"},
+        {"wait-up-to soon shown X\n", "line 1: expected wait-up-to SECONDS CONDITION"},
         {"drag-object Letter Z\n", "line 1: expected drag-object NAME to NAME or drag-object NAME by DX DY"},
         {"drag-object Letter Z by 3\n", "line 1: expected drag-object NAME to NAME or drag-object NAME by DX DY"},
         {"when Key == 1: tapp 1 2\n", "line 1: unknown command 'tapp'"},
@@ -340,6 +341,9 @@ TEST_F(HeadlessRun, AResumedRunSkipsWhatIsDoneAndWaitsForTheGame)
     EXPECT_EQ(marks, (std::vector<std::string>{"skipped the finished step", "the canvas is up", "later"}));
     EXPECT_EQ(frames_passed, 3) << "waited exactly until the key was set";
 
+    const int before = frames_passed;
+    ASSERT_TRUE(run("wait-up-to 0.25 Never == 1\nwait-up-to 5 Later == 1\n")) << error;
+    EXPECT_EQ(frames_passed - before, 8) << "a quarter of a second for what never comes, nothing for what has";
     EXPECT_FALSE(run("wait-until Never == 1\n"));
     EXPECT_EQ(error, "line 1: waited 600 s of game time, and it still does not hold");
 }

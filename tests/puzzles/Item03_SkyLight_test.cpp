@@ -114,6 +114,7 @@ TEST(SkyLightPuzzle, OpensWithEmptySlotsAndThePairOfLanternsOfItsFirstFrame)
     for (const Item03_SkyLight* light : s.lanterns()) {
         EXPECT_GE(s.at(*light).x, -380.0f);
         EXPECT_LT(s.at(*light).x, 380.0f);
+        EXPECT_EQ(light->object().name(), "SkyLight " + light->Text) << "named after its part";
     }
     s.h.run_for(1.0f);
     EXPECT_EQ(s.lanterns().size(), 2u);
