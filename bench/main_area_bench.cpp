@@ -1,6 +1,7 @@
 // One frame of the main area at the size of a late game: 40 landmarks with
 // billboards and glows, a bag of 11 items, an album of 10 slots and a chat of
-// 300 rows, every component updating as in play.
+// 300 rows, every component updating as in play. The chat's length is the
+// benchmark's argument, so that 0 and 600 rows show whether it costs a frame.
 #include "alloc_counter.h"
 
 #include "collection/BagInventory.h"
@@ -28,12 +29,12 @@ using testing::MainArea;
 using testing::SceneHarness;
 
 struct LateGame {
-    LateGame()
+    explicit LateGame(int chat_rows)
     {
         build();
         area.begin();
         area.chat_window.set_active(true);
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < chat_rows; ++i)
             area.chat.NewMessenger("第 " + std::to_string(i) + " 行：天燈一盞接一盞飛過平溪的鐵道。", i % 2);
         // Let the rows start and their reveals finish.
         h.run_for(10.0f);
@@ -104,7 +105,7 @@ struct LateGame {
 
 void MainAreaFrame(benchmark::State& state)
 {
-    LateGame game;
+    LateGame game(static_cast<int>(state.range(0)));
     const long before = heap_allocations.load();
     long frames = 0;
     for (auto _ : state) {
@@ -113,6 +114,6 @@ void MainAreaFrame(benchmark::State& state)
     }
     state.counters["allocs_per_frame"] = double(heap_allocations.load() - before) / double(frames);
 }
-BENCHMARK(MainAreaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainAreaFrame)->ArgName("chat_rows")->Arg(300)->Arg(0)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace

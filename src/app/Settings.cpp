@@ -26,6 +26,14 @@ const char* Settings::usage()
            "  --tables-ca FILE the certificate authorities (PEM) to trust for the table\n"
            "                   service, for a private deployment (PINGXI_TABLES_CA_FILE;\n"
            "                   default: the system's)\n"
+           "  --bikes URL      the bike-share service's base address (PINGXI_BIKES_URL;\n"
+           "                   https, or http on this machine; default: the content's\n"
+           "                   bikes/ folder, a fixture of Pingxi's stations)\n"
+           "  --bikes-feed KIND  what it serves: rent-data (the default), youbike2 or\n"
+           "                   gbfs (PINGXI_BIKES_FEED)\n"
+           "  --camera SOURCE  scan the printed targets on a V4L2 camera (/dev/videoN)\n"
+           "                   or a video file (PINGXI_CAMERA; default: none, the\n"
+           "                   investigation view's buttons aim at the targets)\n"
            "  --help           this text\n";
 }
 
@@ -36,6 +44,10 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
     std::string content_dir = environment("PINGXI_CONTENT_DIR");
     settings.tables_url = environment("PINGXI_TABLES_URL");
     std::string tables_ca_file = environment("PINGXI_TABLES_CA_FILE");
+    settings.bikes_url = environment("PINGXI_BIKES_URL");
+    if (const std::string feed = environment("PINGXI_BIKES_FEED"); !feed.empty())
+        settings.bikes_feed = feed;
+    settings.camera = environment("PINGXI_CAMERA");
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& flag = arguments[i];
         auto value = [&](std::string& into) {
@@ -59,6 +71,15 @@ std::optional<Settings> Settings::parse(const std::vector<std::string>& argument
                 return std::nullopt;
         } else if (flag == "--tables-ca") {
             if (!value(tables_ca_file))
+                return std::nullopt;
+        } else if (flag == "--bikes") {
+            if (!value(settings.bikes_url))
+                return std::nullopt;
+        } else if (flag == "--bikes-feed") {
+            if (!value(settings.bikes_feed))
+                return std::nullopt;
+        } else if (flag == "--camera") {
+            if (!value(settings.camera))
                 return std::nullopt;
         } else {
             error = "unknown option " + flag;

@@ -19,13 +19,20 @@ std::string cell_name(std::string_view table, int row, int column)
 
 void check_span(const ContentTable* table, const ContentCatalogue::CellSpan& span, std::vector<std::string>& problems)
 {
+    const bool answers = span.blank == ContentCatalogue::Blank::hides_answer;
+    bool any_label = false;
     for (int column = span.first_column; column <= span.last_column; ++column) {
         const auto text = table ? table->text(span.row, column) : std::nullopt;
-        if (text && !text->empty())
+        any_label = any_label || (text && !text->empty());
+        if ((text && !text->empty()) || (text && answers))
             continue;
         problems.push_back(cell_name(span.table, span.row, column) + (text ? " is empty" : " is missing")
             + ": read by " + std::string(span.reader));
     }
+    // A blank label hides its button; with every one blank, nothing answers the question.
+    if (answers && !any_label && table)
+        problems.push_back(cell_name(span.table, span.row, span.first_column) + " to column " + std::to_string(span.last_column)
+            + " are all empty, so no answer button is shown: read by " + std::string(span.reader));
 }
 
 // A shop that the table does not list, or lists without a numeric mark,

@@ -5,14 +5,18 @@
 #include "platform/render/software_renderer.h"
 #include "platform/sdl/png_file.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/pref_store.h"
+#include "platform/remote_tables.h"
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace pingxi {
 
-HeadlessRunner::HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<void(float)> frame)
+HeadlessRunner::HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<bool(float)> frame)
     : world_(world), renderer_(renderer), frame_(std::move(frame))
 {
 }
@@ -20,8 +24,15 @@ HeadlessRunner::HeadlessRunner(World& world, SoftwareRenderer& renderer, std::fu
 bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::string& error)
 {
     for (const HeadlessCommand& command : commands) {
+        if (command.when && !holds(*command.when))
+            continue;
+        if (on_command)
+            on_command(command);
         std::string problem;
-        if (!run_one(command, problem)) {
+        const bool done = run_one(command, problem);
+        if (ended_)
+            return true;
+        if (!done) {
             error = "line " + std::to_string(command.line) + ": " + problem;
             return false;
         }
@@ -31,8 +42,44 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
 
 void HeadlessRunner::frames(int count)
 {
-    for (int i = 0; i < count; ++i)
-        frame_(frame_time);
+    for (int i = 0; i < count && !ended_; ++i) {
+        hold_while_tables_wait();
+        ended_ = !frame_(frame_time);
+    }
+}
+
+bool HeadlessRunner::frames_until(const std::function<bool()>& done, std::string& error)
+{
+    const int longest = static_cast<int>(std::ceil(HeadlessScript::longest_wait_seconds / frame_time));
+    for (int waited = 0; !done() && !ended_; ++waited) {
+        if (waited == longest) {
+            error = "waited " + std::to_string(static_cast<int>(HeadlessScript::longest_wait_seconds))
+                + " s of game time, and it still does not hold";
+            return false;
+        }
+        frames(1);
+    }
+    return true;
+}
+
+void HeadlessRunner::hold_while_tables_wait() const
+{
+    const auto until = std::chrono::steady_clock::now() + longest_hold;
+    while (world_.tables().busy() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool HeadlessRunner::holds(const HeadlessCondition& condition) const
+{
+    switch (condition.kind) {
+    case HeadlessCondition::Kind::key:
+        return condition.holds_for(world_.prefs().get_int(condition.name, 0));
+    case HeadlessCondition::Kind::shown:
+        return world_.find(condition.name) != nullptr;
+    case HeadlessCondition::Kind::hidden:
+        return world_.find(condition.name) == nullptr;
+    }
+    return false;
 }
 
 std::optional<Vec2> HeadlessRunner::screen_point_of(const std::string& name) const
@@ -118,6 +165,19 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         error += in ? " can be seen now (one is seen in the investigation view while its mission runs)" : " is in view";
         return false;
     }
+    case HeadlessCommand::Kind::wait_until:
+        return frames_until([&] { return holds(command.condition); }, error);
+    case HeadlessCommand::Kind::walk_to:
+    case HeadlessCommand::Kind::walk_along:
+        if (!on_walk || !walking) {
+            error = "this run has no player to walk";
+            return false;
+        }
+        return on_walk(command, error) && frames_until([this] { return !walking(); }, error);
+    case HeadlessCommand::Kind::mark:
+        if (on_mark)
+            on_mark(command.text);
+        return true;
     case HeadlessCommand::Kind::screenshot: {
         RgbaImage image;
         renderer_.render(world_, image);

@@ -2,6 +2,7 @@
 
 #include "app/headless_script.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,24 +15,39 @@ class World;
 
 // Plays a headless script against a world: the moves go into the world's
 // input as a player's would, frames pass at a fixed step, and screenshots
-// are the renderer's frames saved as PNG files.
+// are the renderer's frames saved as PNG files. While a table request is
+// out, no frame passes (up to `longest_hold`), so that a fast run meets the
+// network as a player at the frame rate would.
 class HeadlessRunner {
 public:
     // Frames of 1/32 s, which binary floats hold exactly.
     static constexpr float frame_time = 1.0f / 32.0f;
+    // Longer than a table request may take, so that a request that hangs
+    // ends in its own failure before the frames go on without it.
+    static constexpr std::chrono::seconds longest_hold{20};
 
     // `frame` runs one frame of `dt` seconds (the front end's step: location,
-    // then the world's tick).
-    HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<void(float dt)> frame);
+    // then the world's tick); false ends the run there, as when the window
+    // that shows it is closed.
+    HeadlessRunner(World& world, SoftwareRenderer& renderer, std::function<bool(float dt)> frame);
 
     // Put an image target in and out of the camera's view: false when no
     // target of that name can be seen now (in) or is in view (out). Until they
     // are set, and whenever they say false, the script fails at that line.
     std::function<bool(const std::string& target)> on_target_in;
     std::function<bool(const std::string& target)> on_target_out;
+    // Start a walk-to or walk-along (false, with `error` set, when it cannot
+    // be walked), and say whether the player is still on the way; the run
+    // waits for the player to arrive.
+    std::function<bool(const HeadlessCommand& command, std::string& error)> on_walk;
+    std::function<bool()> walking;
+    // Told of each command as it starts, and of each mark the script makes.
+    std::function<void(const HeadlessCommand& command)> on_command;
+    std::function<void(const std::string& mark)> on_mark;
 
     // False, with `error` naming the line, when a command cannot be carried
-    // out; the commands before it have run.
+    // out; the commands before it have run. A run that its frames end stops
+    // there, and that is no failure.
     bool run(const std::vector<HeadlessCommand>& commands, std::string& error);
 
     // Where a tap on the object lands: the centre of its rectangle for a
@@ -39,13 +55,19 @@ public:
     // position). None when it is not shown or not on the screen.
     std::optional<Vec2> screen_point_of(const std::string& name) const;
 
+    bool holds(const HeadlessCondition& condition) const;
+
 private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
+    void hold_while_tables_wait() const;
+    // Frames until `done` says so; false after the longest wait.
+    bool frames_until(const std::function<bool()>& done, std::string& error);
 
     World& world_;
     SoftwareRenderer& renderer_;
-    std::function<void(float)> frame_;
+    std::function<bool(float)> frame_;
+    bool ended_ = false;
 };
 
 } // namespace pingxi

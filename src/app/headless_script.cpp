@@ -1,5 +1,6 @@
 #include "app/headless_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -59,7 +60,48 @@ constexpr Grammar grammar[] = {
     {"target-in", HeadlessCommand::Kind::target_in, "target-in NAME"},
     {"target-out", HeadlessCommand::Kind::target_out, "target-out NAME"},
     {"screenshot", HeadlessCommand::Kind::screenshot, "screenshot FILE.png"},
+    {"wait-until", HeadlessCommand::Kind::wait_until, "wait-until KEY OP N | shown NAME | hidden NAME"},
+    {"mark", HeadlessCommand::Kind::mark, "mark TEXT"},
+    {"walk-to", HeadlessCommand::Kind::walk_to, "walk-to NAME"},
+    {"walk-along", HeadlessCommand::Kind::walk_along, "walk-along FILE.gpx"},
 };
+
+constexpr std::pair<std::string_view, HeadlessCondition::Compare> comparisons[] = {
+    {"==", HeadlessCondition::Compare::equal},
+    {"!=", HeadlessCondition::Compare::not_equal},
+    {"<", HeadlessCondition::Compare::less},
+    {"<=", HeadlessCondition::Compare::less_equal},
+    {">", HeadlessCondition::Compare::greater},
+    {">=", HeadlessCondition::Compare::greater_equal},
+};
+
+std::optional<HeadlessCondition> read_condition(std::string_view text)
+{
+    HeadlessCondition condition;
+    for (auto [word, kind] : {std::pair{std::string_view("shown "), HeadlessCondition::Kind::shown},
+             std::pair{std::string_view("hidden "), HeadlessCondition::Kind::hidden}}) {
+        if (text.substr(0, word.size()) == word) {
+            condition.kind = kind;
+            condition.name = std::string(trim(text.substr(word.size())));
+            if (condition.name.empty())
+                return std::nullopt;
+            return condition;
+        }
+    }
+    const auto args = words(text);
+    if (args.size() != 3)
+        return std::nullopt;
+    const auto compare = std::find_if(std::begin(comparisons), std::end(comparisons),
+        [&](const auto& known) { return known.first == args[1]; });
+    int value = 0;
+    const auto [end, failure] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), value);
+    if (compare == std::end(comparisons) || failure != std::errc{} || end != args[2].data() + args[2].size())
+        return std::nullopt;
+    condition.name = std::string(args[0]);
+    condition.compare = compare->second;
+    condition.value = value;
+    return condition;
+}
 
 // Reads the arguments of one command; the error says what was expected.
 bool read_arguments(const Grammar& command, std::string_view rest, HeadlessCommand& out, std::string& error)
@@ -124,8 +166,18 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
             return false;
         }
         return true;
+    case HeadlessCommand::Kind::wait_until: {
+        const auto condition = read_condition(rest);
+        if (!condition)
+            return expected();
+        out.condition = *condition;
+        return true;
+    }
     case HeadlessCommand::Kind::tap_object:
     case HeadlessCommand::Kind::type:
+    case HeadlessCommand::Kind::mark:
+    case HeadlessCommand::Kind::walk_to:
+    case HeadlessCommand::Kind::walk_along:
     case HeadlessCommand::Kind::target_in:
     case HeadlessCommand::Kind::target_out:
         if (rest.empty())
@@ -138,6 +190,19 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
 
 } // namespace
 
+bool HeadlessCondition::holds_for(int key_value) const
+{
+    switch (compare) {
+    case Compare::equal: return key_value == value;
+    case Compare::not_equal: return key_value != value;
+    case Compare::less: return key_value < value;
+    case Compare::less_equal: return key_value <= value;
+    case Compare::greater: return key_value > value;
+    case Compare::greater_equal: return key_value >= value;
+    }
+    return false;
+}
+
 std::optional<std::vector<HeadlessCommand>> HeadlessScript::parse(std::string_view text, std::string& error)
 {
     std::vector<HeadlessCommand> commands;
@@ -147,12 +212,23 @@ std::optional<std::vector<HeadlessCommand>> HeadlessScript::parse(std::string_vi
         auto end = text.find('\n', at);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trim(text.substr(at, end - at));
+        const std::string_view whole_line = trim(text.substr(at, end - at));
         at = end + 1;
         ++line_number;
-        if (line.empty() || line.front() == '#')
+        if (whole_line.empty() || whole_line.front() == '#')
             continue;
 
+        std::optional<HeadlessCondition> when;
+        std::string_view line = whole_line;
+        if (line.substr(0, 5) == "when ") {
+            const auto colon = line.find(": ");
+            when = colon == std::string_view::npos ? std::nullopt : read_condition(line.substr(5, colon - 5));
+            if (!when) {
+                error = "line " + std::to_string(line_number) + ": expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND";
+                return std::nullopt;
+            }
+            line = trim(line.substr(colon + 2));
+        }
         const auto space = line.find_first_of(" \t");
         const std::string_view name = line.substr(0, space);
         const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
@@ -167,6 +243,7 @@ std::optional<std::vector<HeadlessCommand>> HeadlessScript::parse(std::string_vi
         HeadlessCommand parsed;
         parsed.kind = command->kind;
         parsed.line = line_number;
+        parsed.when = std::move(when);
         std::string problem;
         if (!read_arguments(*command, rest, parsed, problem)) {
             error = "line " + std::to_string(line_number) + ": " + problem;

@@ -9,9 +9,23 @@
 
 namespace pingxi {
 
+// A question a run asks of the game: how a progress key compares with a
+// whole number, or whether an object is shown.
+struct HeadlessCondition {
+    enum class Kind { key, shown, hidden };
+    enum class Compare { equal, not_equal, less, less_equal, greater, greater_equal };
+
+    Kind kind = Kind::key;
+    std::string name; // the key or the object
+    Compare compare = Compare::equal;
+    int value = 0;
+
+    bool holds_for(int key_value) const;
+};
+
 // One step of a headless run. Points are screen pixels, origin bottom-left.
 struct HeadlessCommand {
-    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot };
+    enum class Kind { tap, tap_object, drag, type, wait, frames, target_in, target_out, screenshot, wait_until, mark, walk_to, walk_along };
 
     Kind kind = Kind::frames;
     int line = 0;
@@ -19,18 +33,26 @@ struct HeadlessCommand {
     Vec2 to{0.0f};         // drag
     float seconds = 0.0f;  // drag, wait
     int count = 0;         // frames
-    std::string text;      // the object's or target's name, the typed text, the file
+    std::string text;      // the object's or target's name, the typed text, the file, the mark
+    HeadlessCondition condition;           // wait_until
+    std::optional<HeadlessCondition> when; // the command runs only while this holds
 };
 
 // The little language of headless runs, a command a line:
 //   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] | type TEXT |
 //   wait SECONDS | frames N | target-in NAME | target-out NAME |
-//   screenshot FILE.png
+//   screenshot FILE.png | wait-until CONDITION | mark TEXT |
+//   walk-to NAME | walk-along FILE.gpx | when CONDITION: COMMAND
+// where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME or
+// hidden NAME. `when` makes a script resumable: run again on the same data
+// folder after a stop at any moment, it does only what is left to do.
 // Blank lines and lines starting with # are skipped. A name, a text or a
 // file is the rest of the line, spaces and all.
 class HeadlessScript {
 public:
     static constexpr float default_drag_seconds = 0.25f;
+    // Game time a wait-until waits before the run fails.
+    static constexpr float longest_wait_seconds = 600.0f;
 
     // Null, with `error` naming the line and what is wrong there, when a
     // line is not a command.

@@ -2,14 +2,18 @@
 // and screenshots), or a check of the authored content tables.
 #include "app/Settings.h"
 #include "app/art/ArtBook.h"
+#include "app/camera/camera_commands.h"
 #include "app/content/CollectionContent.h"
 #include "app/content_check.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
+#include "app/scenes/bike_stations.h"
 #include "app/scenes/game_scenes.h"
 #include "app/scenes/scene_assets.h"
 #include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
+#include "platform/credentials/open_credentials.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,11 +39,16 @@ namespace {
 struct ProgramOptions {
     bool check_content = false; // --check-content
     std::string scene = "Title"; // --scene NAME: where a run starts
+    std::string print_targets;   // --print-targets DIR
+    std::string scan;            // --scan CAMERA|FILE
 
     static constexpr const char* usage = "program:\n"
                                          "  --check-content  check the content tables for every line the game reads,\n"
                                          "                   print what is missing, and exit (1 if anything is)\n"
-                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n";
+                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n"
+                                         "  --print-targets DIR  write each printed target as DIR/NAME.png, and exit\n"
+                                         "  --scan SOURCE    look for the printed targets on a camera (/dev/videoN) or in\n"
+                                         "                   a video file, print each target found and lost, and exit\n";
 
     // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
     bool take(std::vector<std::string>& arguments, std::string& error)
@@ -47,6 +57,13 @@ struct ProgramOptions {
             if (*at == "--check-content") {
                 check_content = true;
                 at = arguments.erase(at);
+            } else if (*at == "--print-targets" || *at == "--scan") {
+                if (at + 1 == arguments.end()) {
+                    error = *at + " needs a value";
+                    return false;
+                }
+                (*at == "--scan" ? scan : print_targets) = *(at + 1);
+                at = arguments.erase(at, at + 2);
             } else if (*at == "--scene") {
                 if (at + 1 == arguments.end()) {
                     error = "--scene needs a value";
@@ -98,6 +115,27 @@ std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log, st
     return tables;
 }
 
+// The bike-share service from the settings: its address (the content's
+// fixture when none is set) and feed; false, with `error` set, when unusable.
+bool bike_share(const Settings& settings, BikeShare& bikes, std::string& error)
+{
+    bikes.address = settings.bikes_url.empty() ? "file://" + std::filesystem::absolute(settings.content_dir / "bikes").lexically_normal().string()
+                                               : settings.bikes_url;
+    while (bikes.address.ends_with('/'))
+        bikes.address.pop_back();
+    if (error = CurlHttpClient::address_error(bikes.address); !error.empty()) {
+        error = "--bikes: " + error;
+        return false;
+    }
+    const auto feed = BikeFeed::kind_named(settings.bikes_feed);
+    if (!feed) {
+        error = "--bikes-feed takes rent-data, youbike2 or gbfs, not " + settings.bikes_feed;
+        return false;
+    }
+    bikes.feed = *feed;
+    return true;
+}
+
 // The investigation view's tracker, which is live only while that view is open.
 SimulatedTracker* live_tracker(World& world) { return dynamic_cast<SimulatedTracker*>(ArTracker::find(world)); }
 
@@ -118,6 +156,13 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (error = claim_data_folder(settings.data_dir); !error.empty())
         return fail(error);
 
+    // The handwritten titles of the photographs are lettered with the same face.
+    ArtBook art(front_end->glyphs());
+    // The camera is checked with the rest of the set-up, before anything is written.
+    std::function<ArTracker&(SceneObject&)> camera_tracker;
+    if (!settings.camera.empty() && !(camera_tracker = camera_tracking(settings.camera, art, error)))
+        return fail(error);
+
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
     PrefStore prefs(SqlitePrefStorage::open(settings.data_dir / "prefs.db", log));
@@ -125,18 +170,25 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (!tables)
         return fail(error);
 
-    // The handwritten titles of the photographs are lettered with the same face.
-    ArtBook art(front_end->glyphs());
     auto collection = CollectionContent::load(settings.content_dir, art, error);
     if (!collection)
         return fail(error);
     if (error = missing_scene_asset(*collection); !error.empty())
         return fail(error);
 
+    auto credentials = open_credentials(settings.data_dir, log);
+    BikeShare bikes;
+    if (!bike_share(settings, bikes, error))
+        return fail(error);
+    CurlHttpClient http({});
+    bikes.http = &http;
+
     World world(World::Services{log, prefs, *tables});
+    world.add_between_frames([&http] { http.deliver(); });
     UiPointer::install(world);
     SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection()});
+    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get(), &bikes,
+        camera_tracker});
     scenes.load(program.scene);
 
     front_end->on_target_in = [&world](const std::string& target) {
@@ -174,5 +226,9 @@ int main(int argc, char** argv)
     }
     if (program.check_content)
         return check_content(settings->content_dir, stdout);
+    if (!program.print_targets.empty())
+        return print_targets(program.print_targets);
+    if (!program.scan.empty())
+        return scan(program.scan);
     return play(*settings, *options, program);
 }

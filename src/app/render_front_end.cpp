@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/headless_runner.h"
+#include "app/scenes/map_scene_parts.h"
 #include "platform/data_folder.h"
 #include "platform/location/gpsd_source.h"
 #include "platform/location/gpx_replay.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -85,7 +87,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
 
     switch (options.location) {
     case RenderOptions::Location::keyboard_walk: {
-        auto walk = std::make_unique<KeyboardWalk>(MapProjection::pingxi_origin, front_end->projection_);
+        auto walk = std::make_unique<KeyboardWalk>(main_area_start, front_end->projection_);
         front_end->walk_ = walk.get();
         front_end->location_ = std::move(walk);
         break;
@@ -104,12 +106,14 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
         break;
     }
 
-    if (options.headless) {
+    if (!options.script.empty()) {
         auto script = read_script(options.script, error);
         if (!script)
             return nullptr;
         front_end->script_ = std::move(*script);
-    } else {
+        front_end->trace_script_ = options.trace_script;
+    }
+    if (!options.headless) {
         front_end->window_ = SdlWindow::open("平溪", SdlWindow::default_size, error);
         if (!front_end->window_) {
             error += "; for a run without a display, use --headless --script FILE";
@@ -123,7 +127,8 @@ FrontEnd::~FrontEnd() = default;
 
 void FrontEnd::step(World& world, float dt)
 {
-    if (auto position = location_->update(dt)) {
+    LocationSource& source = scripted_walk_ ? *scripted_walk_ : *location_;
+    if (auto position = source.update(dt)) {
         if (SceneObject* player = world.find(player_target)) {
             Vec3 place = projection_.to_map(*position);
             place.y = player->transform().position().y;
@@ -135,7 +140,7 @@ void FrontEnd::step(World& world, float dt)
 
 bool FrontEnd::run(World& world, std::string& error)
 {
-    return window_ ? run_window(world) : run_script(world, error);
+    return window_ && script_.empty() ? run_window(world) : run_script(world, error);
 }
 
 GlyphSource& FrontEnd::glyphs() { return *font_; }
@@ -160,10 +165,64 @@ bool FrontEnd::run_window(World& world)
 
 bool FrontEnd::run_script(World& world, std::string& error)
 {
-    HeadlessRunner runner(world, *renderer_, [&](float dt) { step(world, dt); });
+    RgbaImage image;
+    HeadlessRunner runner(world, *renderer_, [&](float dt) {
+        if (!window_) {
+            step(world, dt);
+            return true;
+        }
+        // Shown at the pace a player would see it.
+        const auto began = std::chrono::steady_clock::now();
+        if (!window_->pump_events(world))
+            return false;
+        step(world, dt);
+        renderer_->render(world, image);
+        window_->present(image);
+        std::this_thread::sleep_until(began + std::chrono::duration<float>(dt));
+        return true;
+    });
     runner.on_target_in = on_target_in;
     runner.on_target_out = on_target_out;
+    runner.on_walk = [&](const HeadlessCommand& command, std::string& problem) { return start_walk(world, command, problem); };
+    runner.walking = [this] { return scripted_walk_ && !scripted_walk_->finished(); };
+    runner.on_mark = [](const std::string& mark) {
+        std::printf("mark %s\n", mark.c_str());
+        std::fflush(stdout);
+    };
+    if (trace_script_) {
+        runner.on_command = [](const HeadlessCommand& command) {
+            std::printf("line %d\n", command.line);
+            std::fflush(stdout);
+        };
+    }
     return runner.run(script_, error);
+}
+
+bool FrontEnd::start_walk(World& world, const HeadlessCommand& command, std::string& error)
+{
+    const SceneObject* player = world.find(player_target);
+    if (!player) {
+        error = "no player's marker is shown";
+        return false;
+    }
+    GpxTrack track;
+    if (command.kind == HeadlessCommand::Kind::walk_along) {
+        auto loaded = GpxTrack::load(command.text, error);
+        if (!loaded)
+            return false;
+        track = std::move(*loaded);
+    } else {
+        const SceneObject* goal = world.find(command.text);
+        if (!goal) {
+            error = "no object named " + command.text + " is shown";
+            return false;
+        }
+        track.points = {{projection_.to_geo(player->transform().position()), std::nullopt},
+            {projection_.to_geo(goal->transform().position()), std::nullopt}};
+    }
+    // At a run, so that a watched playthrough does not take the whole afternoon.
+    scripted_walk_ = std::make_unique<GpxReplay>(std::move(track), KeyboardWalk::running_speed);
+    return true;
 }
 
 } // namespace pingxi

@@ -14,6 +14,7 @@
 namespace pingxi {
 
 class GlyphSource;
+class GpxReplay;
 class KeyboardWalk;
 class LocationSource;
 class SdlWindow;
@@ -52,21 +53,26 @@ public:
 
     // One frame: the player's position, then the world's tick.
     void step(World& world, float dt);
-    // The window's loop until it is closed, or the script to its end. False,
-    // with `error` set, when the script fails.
+    // The window's loop until it is closed, or the script to its end (in the
+    // window when there is one). False, with `error` set, when the script fails.
     bool run(World& world, std::string& error);
 
 private:
     FrontEnd() = default;
     bool run_window(World& world);
     bool run_script(World& world, std::string& error);
+    bool start_walk(World& world, const HeadlessCommand& command, std::string& error);
 
     std::unique_ptr<TtfGlyphSource> font_;
     std::unique_ptr<SoftwareRenderer> renderer_;
     std::unique_ptr<LocationSource> location_;
+    // A script's walk, which takes the place of the location source from
+    // the script's first walk on.
+    std::unique_ptr<GpxReplay> scripted_walk_;
     KeyboardWalk* walk_ = nullptr; // the location source, when it is the keyboard walk
     std::unique_ptr<SdlWindow> window_;
     std::vector<HeadlessCommand> script_;
+    bool trace_script_ = false;
     MapProjection projection_;
     MapData map_;
 };

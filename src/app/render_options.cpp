@@ -45,11 +45,16 @@ const char* RenderOptions::usage()
 {
     return "front end:\n"
            "  --headless       no window: render into images, driven by --script\n"
-           "  --script FILE    the headless run's commands, one a line:\n"
+           "  --script FILE    a run's commands, one a line (in a window, played at the\n"
+           "                   frame rate for a person to watch):\n"
            "                   tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] |\n"
            "                   type TEXT | wait SECONDS | frames N | target-in NAME |\n"
-           "                   target-out NAME | screenshot FILE.png\n"
+           "                   target-out NAME | screenshot FILE.png |\n"
+           "                   wait-until CONDITION | mark TEXT | when CONDITION: COMMAND\n"
+           "                   with CONDITION one of KEY OP N (OP: == != < <= > >=),\n"
+           "                   shown NAME, hidden NAME\n"
            "                   (pixels from the bottom-left corner; # starts a comment)\n"
+           "  --trace-script   print each command's line number as it starts\n"
            "  --font FILE      the font with Noto Sans CJK TC in it (default\n"
            "                   /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)\n"
            "  --location SRC   where the player is: walk (the arrow keys, Shift to run;\n"
@@ -73,6 +78,8 @@ std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& argum
         };
         if (flag == "--headless") {
             options.headless = true;
+        } else if (flag == "--trace-script") {
+            options.trace_script = true;
         } else if (flag == "--script" || flag == "--font" || flag == "--location") {
             const std::string* given = value();
             if (!given)
@@ -89,10 +96,6 @@ std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& argum
     }
     if (options.headless && options.script.empty()) {
         error = "--headless needs --script FILE";
-        return std::nullopt;
-    }
-    if (!options.headless && !options.script.empty()) {
-        error = "--script runs only with --headless";
         return std::nullopt;
     }
     arguments = std::move(rest);

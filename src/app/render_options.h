@@ -13,7 +13,8 @@ struct RenderOptions {
     enum class Location { keyboard_walk, gpx_replay, gpsd };
 
     bool headless = false;              // --headless: no window; the script drives
-    std::filesystem::path script;       // --script FILE
+    std::filesystem::path script;       // --script FILE: played in the window too, at the frame rate
+    bool trace_script = false;          // --trace-script: each command's line on stdout as it starts
     std::filesystem::path font_file;    // --font FILE; default Noto Sans CJK
     Location location = Location::keyboard_walk; // --location walk | gpx:FILE | gpsd[:HOST[:PORT]]
     std::filesystem::path gpx_file;

@@ -1,6 +1,7 @@
 #include "dialogue/ChatMessenger.h"
 
 #include "dialogue/TextContent.h"
+#include "platform/input.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
 #include "platform/ui/text.h"
@@ -29,10 +30,12 @@ SceneObject& ChatMessenger::add_row(int index)
 
 void ChatMessenger::NewMessenger(std::optional<std::string> a, int ID)
 {
+    // A sequence may show the window and speak in one step, before the
+    // window's start: the stored rows come first, or row 1 is overwritten.
+    restore();
     SceneObject& row = add_row(MessengerRow);
     ++MessengerRow;
-    if (MessengerRow > rows_in_view)
-        _ChatContent->object().transform().local_position = {0.0f, float(MessengerRow - rows_in_view) * row_height, 0.0f};
+    scroll_to(newest_scroll());
 
     TextContent& content = *row.get_component<TextContent>();
     Text& text = *row.get_component<Text>();
@@ -84,12 +87,17 @@ void ChatMessenger::QuestionToAnswer(int choose)
     IsWaitingForNext = false;
 }
 
-void ChatMessenger::start()
+void ChatMessenger::start() { restore(); }
+
+void ChatMessenger::restore()
 {
+    if (restored_)
+        return;
+    restored_ = true;
     PrefStore& prefs = world().prefs();
     if (prefs.get_int(ProgressKeys::MissionPingXi(1), 0) != 2 && prefs.get_int(ProgressKeys::MissionTutorial1, 0) != 2)
         return;
-    // Restored rows keep the template's colour and the view stays at the top.
+    // Restored rows keep the template's colour.
     // A negative count would number the next row below row 1.
     MessengerRow = std::max(0, prefs.get_int(ProgressKeys::ChatMessengerRow, 0));
     for (int i = 0; i < MessengerRow; ++i) {
@@ -97,10 +105,36 @@ void ChatMessenger::start()
         Content[std::size_t(i)] = prefs.get_text(ProgressKeys::ChatMessenger(i + 1), "");
         row.get_component<TextContent>()->Content = Content[std::size_t(i)];
     }
+    scroll_to(newest_scroll());
+}
+
+float ChatMessenger::newest_scroll() const
+{
+    // The newest row's lower edge on the viewport's lower edge.
+    const auto* view = _ChatContent->object().parent()->get_component<UiRect>();
+    return std::max(0.0f, float(MessengerRow) * row_spacing - view->size().y);
+}
+
+void ChatMessenger::scroll_to(float scroll)
+{
+    scroll_ = std::clamp(scroll, 0.0f, newest_scroll());
+    _ChatContent->object().transform().local_position = {0.0f, scroll_, 0.0f};
+}
+
+void ChatMessenger::on_drag(const PointerEvent& event)
+{
+    // The rows follow the finger: a drag downward brings earlier rows in.
+    const auto& view = *_ChatContent->object().parent()->get_component<UiRect>();
+    const float units_per_pixel = view.size().y / std::max(view.screen_area().size.y, 1.0f);
+    scroll_to(scroll_ + event.delta.y * units_per_pixel);
 }
 
 void ChatMessenger::update()
 {
+    const Input& input = world().input();
+    const auto* view = _ChatContent->object().parent()->get_component<UiRect>();
+    if (input.wheel() != 0.0f && view->contains_screen_point(input.pointer_position()))
+        scroll_to(scroll_ - input.wheel() * rows_per_wheel_step * row_spacing);
     _ChatContent->size_delta = {0.0f, float(MessengerRow) * row_height + content_margin};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/ui/drag_handler.h"
 
 #include <optional>
 #include <string>
@@ -16,14 +17,18 @@ class UiRect;
 // The chat window: a column of rows (the guide's lines, the player's
 // replies, plain lines), a question with up to three answer buttons, and
 // the conversation kept in the progress keys so that it survives a restart.
-class ChatMessenger : public Component {
+// The rows hang in a viewport, the content's parent, which shows the newest
+// row; the player scrolls back by dragging over the window or with the
+// mouse wheel over the rows.
+class ChatMessenger : public Component, public DragHandler {
 public:
     enum RowKind { nor_line = 0, player_reply = 1, plain_line = 3 };
 
     static constexpr float row_spacing = 70.0f;
     static constexpr float row_height = 77.5f;
     static constexpr float content_margin = 70.0f;
-    static constexpr int rows_in_view = 18;
+    // A wheel step scrolls this many rows.
+    static constexpr float rows_per_wheel_step = 3.0f;
 
     UiRect* _ChatContent = nullptr;
     SceneObject* Text_Prefab = nullptr;
@@ -43,12 +48,22 @@ public:
     // Answer button k calls it with k.
     void QuestionToAnswer(int choose);
 
+    // How far the rows are scrolled up, in canvas units; 0 shows the top.
+    float scroll() const { return scroll_; }
+    void on_drag(const PointerEvent& event) override;
+
 protected:
     void start() override;
     void update() override;
 
 private:
     SceneObject& add_row(int index);
+    void restore();
+    float newest_scroll() const;
+    void scroll_to(float scroll);
+
+    bool restored_ = false;
+    float scroll_ = 0.0f;
 
     int MessengerRow = 0;
     int Question = 0;

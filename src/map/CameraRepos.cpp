@@ -28,6 +28,7 @@ void CameraRepos::ChangeState()
     }
     CameraHandle->set_enabled(false);
     state = pan_off_time;
+    followed_ = player;
 }
 
 void CameraRepos::update()
@@ -38,7 +39,24 @@ void CameraRepos::update()
         CameraHandle->set_enabled(false);
     } else {
         CameraHandle->set_enabled(true);
+        follow_player();
     }
+}
+
+void CameraRepos::follow_player()
+{
+    // The camera moves as the player walks, so a look around by hand stays
+    // where it is while the player stands; not while a pan or a glide runs.
+    SceneObject& camera = cam->object();
+    const Vec3 player = PlayerTarget->position();
+    if (!followed_)
+        followed_ = player;
+    if (CameraHandle->Tap_state || world().tweens().is_tweening(camera))
+        return;
+    Vec3& at = camera.transform().local_position;
+    at.x += player.x - followed_->x;
+    at.z += player.z - followed_->z;
+    followed_ = player;
 }
 
 } // namespace pingxi

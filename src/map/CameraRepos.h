@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/rotation.h"
+
+#include <optional>
 
 namespace pingxi {
 
@@ -10,7 +13,8 @@ class Transform;
 
 // Switches the map camera between the oblique view (camState 1) and the
 // top-down view (camState 0) with short tweens, keeping the pan handler off
-// while the view changes.
+// while the view changes. Between changes and pans the camera moves with
+// the walking player, in the view it is in.
 class CameraRepos : public Component {
 public:
     Camera* cam = nullptr;
@@ -32,6 +36,12 @@ public:
 
 protected:
     void update() override;
+
+private:
+    void follow_player();
+
+    // Where the player was when the camera last kept to them.
+    std::optional<Vec3> followed_;
 };
 
 } // namespace pingxi

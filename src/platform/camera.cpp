@@ -52,7 +52,12 @@ glm::mat4 Camera::view_matrix() const
 
 glm::mat4 Camera::projection_matrix() const
 {
-    return glm::perspectiveLH_NO(glm::radians(field_of_view), aspect_of(world().screen_size()), near_plane, far_plane);
+    return projection_matrix(aspect_of(world().screen_size()));
+}
+
+glm::mat4 Camera::projection_matrix(float aspect) const
+{
+    return glm::perspectiveLH_NO(glm::radians(field_of_view), aspect, near_plane, far_plane);
 }
 
 } // namespace pingxi

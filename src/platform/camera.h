@@ -24,6 +24,8 @@ public:
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix() const;
+    // For a picture of this width over height, such as a panel's.
+    glm::mat4 projection_matrix(float aspect) const;
 };
 
 } // namespace pingxi

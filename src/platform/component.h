@@ -36,12 +36,15 @@ public:
     void set_enabled(bool enabled);
     // Switched on, on an object active in the hierarchy.
     bool is_live() const { return live_; }
+    // Whether the frame loop calls update() while it is live.
+    bool is_updating() const { return updating_; }
 
     // Starts a sequence by reference; it belongs to this component.
     void start_sequence(std::string name, ScriptedSequence sequence);
     // Starts the sequence registered under `name`; a name with nothing
     // behind it starts nothing and says so in the log.
     bool start_sequence(std::string_view name);
+    bool has_sequence(std::string_view name) const;
     void stop_sequence(std::string_view name);
     void stop_all_sequences();
     bool is_sequence_running(std::string_view name) const;
@@ -59,22 +62,32 @@ public:
 protected:
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixed_update() {}
+    // Without one of its own, the first call leaves the component out of
+    // the frame's updates from then on.
+    virtual void update();
+    virtual void fixed_update();
     virtual void on_disable() {}
     virtual void on_destroy() {}
     void register_sequence(std::string name, std::function<ScriptedSequence()> factory);
+    // Whether update() is called each frame while live (on at first): a
+    // component with nothing to do for a while switches it off until then.
+    void set_updating(bool updating);
 
 private:
     friend class SceneObject;
     friend class World;
 
     void refresh_live();
+    void set_started();
+    // Adds (1) or takes away (-1) this component's share of its object's frame work.
+    void count_frame_work(int sign);
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;
     bool started_ = false;
+    bool updating_ = true;
+    bool fixed_updating_ = true;
     std::vector<std::pair<std::string, std::function<ScriptedSequence()>>> sequences_;
 };
 

@@ -31,6 +31,8 @@ void Input::begin_frame()
         claimed_ = false;
     text_.swap(raw_text_);
     raw_text_.clear();
+    wheel_ = raw_wheel_;
+    raw_wheel_ = 0.0f;
 }
 
 } // namespace pingxi

@@ -22,6 +22,11 @@ public:
     void pointer_pressed(Vec2 position);
     void pointer_released(Vec2 position);
     void text_typed(const std::string& utf8) { raw_text_ += utf8; }
+    // Wheel steps, positive away from the user.
+    void wheel_scrolled(float steps) { raw_wheel_ += steps; }
+    // What an input method holds before it commits it (Chinese being
+    // composed); empty when nothing is. It types nothing by itself.
+    void text_composing(const std::string& utf8) { composition_ = utf8; }
 
     // Frame step 2.
     void begin_frame();
@@ -34,8 +39,11 @@ public:
     float axis_x() const { return movement_pixels().x / pixels_per_axis_unit; }
     float axis_y() const { return movement_pixels().y / pixels_per_axis_unit; }
     Vec2 movement_pixels() const { return claimed_ ? Vec2{0.0f} : pointer_.movement; }
+    // The wheel steps of this frame, positive away from the user.
+    float wheel() const { return wheel_; }
     // The text typed since the last frame.
     const std::string& typed_text() const { return text_; }
+    const std::string& composition() const { return composition_; }
 
     static constexpr float pixels_per_axis_unit = 10.0f;
 
@@ -60,10 +68,13 @@ private:
     int raw_presses_ = 0;
     int raw_releases_ = 0;
     std::string raw_text_;
+    float raw_wheel_ = 0.0f;
+    std::string composition_;
 
     Pointer pointer_;
     bool claimed_ = false;
     std::string text_;
+    float wheel_ = 0.0f;
 };
 
 } // namespace pingxi

@@ -53,6 +53,7 @@ void RemoteTables::post_failure(QueryKind kind, std::string_view table, std::str
 
 void RemoteTables::deliver()
 {
+    collect();
     std::vector<Failure> failures;
     {
         std::lock_guard lock(arrived_mutex_);

@@ -71,7 +71,14 @@ public:
     // the subscriber list so that handlers may subscribe and unsubscribe.
     void deliver();
 
+    // Whether an operation asked for is still being worked on, its answer not
+    // yet arrived. A headless run, whose frames outrun the clock, waits for it.
+    virtual bool busy() const { return false; }
+
 protected:
+    // Frame step 1, before anything is handed out: a store finishes here the
+    // work that completed away from the frame loop.
+    virtual void collect() {}
     void post(TableResponse response);
     void post_failure(QueryKind kind, std::string_view table, std::string_view error);
     Log& log() { return log_; }

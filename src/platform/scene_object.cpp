@@ -38,6 +38,8 @@ void SceneObject::refresh_hierarchy()
     }
     if (was_active == now_active)
         return;
+    if (was_active)
+        world_.tweens().finish(*this);
     for (std::size_t i = 0; i < children_.size(); ++i)
         children_[i]->refresh_hierarchy();
 }
@@ -68,6 +70,7 @@ std::unique_ptr<SceneObject> SceneObject::take_child(SceneObject& child)
         return nullptr;
     auto taken = std::move(*found);
     children_.erase(found);
+    add_frame_work(taken->frame_work_, -1);
     taken->parent_ = nullptr;
     taken->transform_.parent_ = nullptr;
     return taken;
@@ -77,7 +80,25 @@ void SceneObject::adopt(std::unique_ptr<SceneObject> child)
 {
     child->parent_ = this;
     child->transform_.parent_ = parent_ ? &transform_ : nullptr;
+    add_frame_work(child->frame_work_, 1);
     children_.push_back(std::move(child));
+}
+
+void SceneObject::add_frame_work(int FrameWork::*kind, int delta)
+{
+    if (delta == 0)
+        return;
+    for (SceneObject* object = this; object; object = object->parent_)
+        object->frame_work_.*kind += delta;
+}
+
+void SceneObject::add_frame_work(const FrameWork& work, int sign)
+{
+    // A copy: `work` may be one of the counts that change.
+    const FrameWork moved = work;
+    add_frame_work(&FrameWork::awaiting_start, sign * moved.awaiting_start);
+    add_frame_work(&FrameWork::updating, sign * moved.updating);
+    add_frame_work(&FrameWork::fixed_updating, sign * moved.fixed_updating);
 }
 
 void SceneObject::set_parent(SceneObject* parent)

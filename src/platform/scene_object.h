@@ -100,10 +100,21 @@ private:
     friend class World;
     friend class Component;
 
+    // How many components of this object and its descendants each walk of
+    // the frame loop has to reach; a walk passes by a subtree that has none.
+    struct FrameWork {
+        int awaiting_start = 0;
+        int updating = 0;
+        int fixed_updating = 0;
+    };
+
     void attach(std::unique_ptr<Component> component);
     void refresh_hierarchy();
     std::unique_ptr<SceneObject> take_child(SceneObject& child);
     void adopt(std::unique_ptr<SceneObject> child);
+    // Counts `delta` more of `kind` here and in every ancestor.
+    void add_frame_work(int FrameWork::*kind, int delta);
+    void add_frame_work(const FrameWork& work, int sign);
 
     World& world_;
     std::string name_;
@@ -113,6 +124,7 @@ private:
     bool destroy_pending_ = false;
     bool destroyed_ = false;
     Transform transform_;
+    FrameWork frame_work_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -11,7 +11,7 @@ namespace pingxi {
 
 void TextReveal::restart()
 {
-    revealing_ = true;
+    set_revealing(true);
     elapsed_ = 0.0f;
     shown_characters_ = 0;
     // Off, it leaves the widget alone: it takes the widget's text when it comes on.
@@ -32,13 +32,15 @@ void TextReveal::on_disable()
     // text for the next time the effect takes it.
     if (revealing_ && text_)
         text_->set_text(full_);
-    revealing_ = false;
+    set_revealing(false);
 }
 
 void TextReveal::update()
 {
-    if (!revealing_)
+    if (!revealing_) {
+        set_updating(false);
         return;
+    }
     elapsed_ += world().delta_time();
     const std::size_t total = full_ ? utf8::length(*full_) : 0;
     const std::size_t due = characters_per_second > 0.0f
@@ -48,7 +50,14 @@ void TextReveal::update()
         shown_characters_ = due;
         show();
     }
-    revealing_ = due < total;
+    set_revealing(due < total);
+}
+
+void TextReveal::set_revealing(bool revealing)
+{
+    revealing_ = revealing;
+    // A revealed text has nothing to do per frame: a long chat costs none.
+    set_updating(revealing);
 }
 
 void TextReveal::show()

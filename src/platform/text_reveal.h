@@ -32,6 +32,7 @@ protected:
 
 private:
     void show();
+    void set_revealing(bool revealing);
 
     Text* text_ = nullptr;
     std::optional<std::string> full_;

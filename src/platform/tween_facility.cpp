@@ -61,10 +61,19 @@ void TweenFacility::rotate_add(SceneObject& object, Vec3 degrees, float time, Op
 
 void TweenFacility::add(Tween tween)
 {
-    std::erase_if(tweens_, [&](const Tween& running) {
-        return running.object == tween.object && running.property == tween.property;
+    auto running = std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& other) {
+        return other.object == tween.object && other.property == tween.property;
     });
-    tweens_.push_back(tween);
+    if (running == tweens_.end()) {
+        tweens_.push_back(tween);
+        return;
+    }
+    if (tween.property == Property::rotation && tween.kind == Kind::add) {
+        if (!running->begun)
+            begin(*running);
+        tween.added_to = running->to;
+    }
+    *running = tween;
 }
 
 bool TweenFacility::is_tweening(const SceneObject& object) const
@@ -79,23 +88,47 @@ void TweenFacility::stop(const SceneObject& object)
 
 void TweenFacility::forget(const SceneObject& object) { stop(object); }
 
+void TweenFacility::finish(const SceneObject& object)
+{
+    std::erase_if(tweens_, [&](Tween& tween) {
+        if (tween.object != &object)
+            return false;
+        end(tween);
+        return true;
+    });
+}
+
+void TweenFacility::end(Tween& tween)
+{
+    if (!tween.begun)
+        begin(tween);
+    write(tween, tween.to);
+}
+
 void TweenFacility::step(float dt)
 {
     std::erase_if(tweens_, [dt](Tween& tween) { return advance(tween, dt); });
 }
 
+void TweenFacility::begin(Tween& tween)
+{
+    tween.begun = true;
+    tween.from = read(tween);
+    tween.to = end_value(tween);
+}
+
 bool TweenFacility::advance(Tween& tween, float dt)
 {
-    if (!tween.object->active_in_hierarchy())
+    // Started on an object already hidden.
+    if (!tween.object->active_in_hierarchy()) {
+        end(tween);
         return true;
+    }
     tween.elapsed += dt;
     if (tween.elapsed < tween.options.delay)
         return false;
-    if (!tween.begun) {
-        tween.begun = true;
-        tween.from = read(tween);
-        tween.to = end_value(tween);
-    }
+    if (!tween.begun)
+        begin(tween);
     float run = tween.elapsed - tween.options.delay;
     if (run >= tween.time) {
         write(tween, tween.to);
@@ -110,7 +143,7 @@ Vec3 TweenFacility::end_value(const Tween& tween)
     if (tween.property != Property::rotation)
         return tween.target;
     if (tween.kind == Kind::add)
-        return tween.from + tween.target;
+        return tween.added_to.value_or(tween.from) + tween.target;
     Vec3 to = tween.from;
     for (int axis = 0; axis < 3; ++axis)
         if (tween.axes & (1 << axis))

@@ -3,6 +3,7 @@
 #include "platform/rotation.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pingxi {
@@ -22,9 +23,12 @@ struct TweenOptions {
 // Moves, scales and rotates scene objects towards target values over a time.
 // The frame loop steps it after the updates of every frame. A new tween of
 // the same property of the same object takes over from the running one,
-// starting from where the object is then. A tween reads its start value when
-// its delay is over. An object that is destroyed or hidden loses its tweens,
-// so that what is set on a hidden object stays when it shows again.
+// starting from where the object is then; a rotate-add taking over adds to
+// the running turn's end, so that two quick taps turn twice. A tween reads its
+// start value when its delay is over. A tween of an object that is hidden
+// ends at once at its end value, so that the object's look and the state
+// behind it agree; what is set on the hidden object after that stays. An
+// object that is destroyed loses its tweens.
 class TweenFacility {
 public:
     using Ease = TweenEase;
@@ -44,6 +48,9 @@ public:
 
     bool is_tweening(const SceneObject& object) const;
     void stop(const SceneObject& object);
+    // Ends the object's tweens at their end values; the object calls it when
+    // it is hidden.
+    void finish(const SceneObject& object);
 
     // Frame step 5, after the updates.
     void step(float dt);
@@ -65,11 +72,16 @@ private:
         bool begun = false;
         Vec3 from{0.0f};
         Vec3 to{0.0f};
+        // For a rotate-add that took over: the angles it adds to, instead of
+        // those it starts from.
+        std::optional<Vec3> added_to;
     };
     void add(Tween tween);
     static Vec3 read(const Tween& tween);
     static void write(const Tween& tween, Vec3 value);
     static Vec3 end_value(const Tween& tween);
+    static void begin(Tween& tween);
+    static void end(Tween& tween);
     // Advances one tween; true when it is over.
     static bool advance(Tween& tween, float dt);
 

@@ -167,23 +167,21 @@ void World::tick(float dt)
     for (auto& work : after_input_)
         work();
 
-    // Most frames start nothing: the walk is skipped then.
-    if (awaiting_start_ > 0) {
-        for_each_live_component([this](Component& component) {
-            if (!component.started_) {
-                component.started_ = true;
-                --awaiting_start_;
-                component.start();
-            }
-        });
-    }
+    auto start = [](Component& component) {
+        if (!component.started_) {
+            component.set_started();
+            component.start();
+        }
+    };
+    visit_live(*root_, &FrameWork::awaiting_start, start);
 
     run_fixed_steps(dt);
 
-    for_each_live_component([](Component& component) {
-        if (component.started_)
+    auto update = [](Component& component) {
+        if (component.started_ && component.updating_)
             component.update();
-    });
+    };
+    visit_live(*root_, &FrameWork::updating, update);
     tweens_.step(dt);
     for (auto& work : after_updates_)
         work(dt);
@@ -200,10 +198,11 @@ void World::run_fixed_steps(float dt)
     fixed_accumulator_ += dt;
     while (fixed_accumulator_ >= fixed_step) {
         fixed_accumulator_ -= fixed_step;
-        for_each_live_component([](Component& component) {
-            if (component.started_)
+        auto fixed_update = [](Component& component) {
+            if (component.started_ && component.fixed_updating_)
                 component.fixed_update();
-        });
+        };
+        visit_live(*root_, &FrameWork::fixed_updating, fixed_update);
         Physics::step_triggers(*this);
     }
 }

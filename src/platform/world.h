@@ -105,7 +105,7 @@ public:
     template <class Visit>
     void for_each_live_component(Visit&& visit) const
     {
-        visit_live(*root_, visit);
+        visit_live(*root_, nullptr, visit);
     }
 
 private:
@@ -113,10 +113,13 @@ private:
     friend class Collider;
     friend class Component;
 
+    using FrameWork = SceneObject::FrameWork;
+
+    // With `work`, passes by every subtree that has none of that work to do.
     template <class Visit>
-    static void visit_live(SceneObject& object, Visit& visit)
+    static void visit_live(SceneObject& object, int FrameWork::*work, Visit& visit)
     {
-        if (!object.active_in_hierarchy_)
+        if (!object.active_in_hierarchy_ || (work && object.frame_work_.*work == 0))
             return;
         // By index: a callback may add components and objects.
         for (std::size_t i = 0; i < object.components_.size(); ++i) {
@@ -125,7 +128,7 @@ private:
                 visit(component);
         }
         for (std::size_t i = 0; i < object.children_.size(); ++i)
-            visit_live(*object.children_[i], visit);
+            visit_live(*object.children_[i], work, visit);
     }
 
     void run_fixed_steps(float dt);
@@ -147,8 +150,6 @@ private:
     Vec2 screen_size_{540.0f, 960.0f};
     float fixed_accumulator_ = 0.0f;
     int building_depth_ = 0;
-    // Live components whose start() has not run yet.
-    int awaiting_start_ = 0;
 };
 
 } // namespace pingxi

@@ -4,6 +4,7 @@
 #include "collection/Polaroid.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
+#include "platform/ui/input_field.h"
 #include "platform/world.h"
 #include "state/ProgressKeys.h"
 
@@ -30,6 +31,16 @@ bool PuzzleFrame::solve_if(bool won, const Item& item, const std::vector<SceneOb
     }
     if (!mission_key.empty())
         prefs.set_int(mission_key, 2);
+    return true;
+}
+
+bool PuzzleFrame::fields_hold(const std::vector<InputField*>& fields, std::span<const std::string_view> answers)
+{
+    if (fields.size() != answers.size())
+        return false;
+    for (std::size_t k = 0; k < answers.size(); ++k)
+        if (fields[k]->text != answers[k])
+            return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/component.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace pingxi {
 
 struct Item;
 struct Polaroid;
+class InputField;
 class SceneObject;
 
 // What every puzzle panel in an item's file shares. The item's completion key
@@ -28,6 +30,9 @@ protected:
     // True when it solved the puzzle now.
     bool solve_if(bool won, const Item& item, const std::vector<SceneObject*>& views, Polaroid* photograph,
         std::string_view mission_key = {}) const;
+
+    // Whether each field holds exactly its answer, in order.
+    static bool fields_hold(const std::vector<InputField*>& fields, std::span<const std::string_view> answers);
 
 private:
     bool unsolved(const Item& item) const;

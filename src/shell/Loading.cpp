@@ -46,7 +46,7 @@ ScriptedSequence Loading::StartLoading(int scene)
     load->allow_activation();
 }
 
-void Loading::show_progress(int percent) { DesplayLoading->set_text("loading..." + std::to_string(percent) + "%"); }
+void Loading::show_progress(int percent) { DesplayLoading->set_text("載入中…" + std::to_string(percent) + "%"); }
 
 void Loading::fixed_update()
 {

@@ -2,6 +2,9 @@
 
 #include "platform/world.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pingxi {
 
 void LoadGoogle::on_enable()
@@ -10,6 +13,29 @@ void LoadGoogle::on_enable()
     if (!subscription_)
         subscription_ = world().tables().subscribe([this](const TableResponse& response) { OnResponse(response); });
     GetAllData();
+}
+
+void LoadGoogle::update()
+{
+    if (NorContent && NorContent_PingXi && AnswerContent && ShopState)
+        return;
+    retry_in_ -= world().delta_time();
+    if (retry_in_ > 0.0f)
+        return;
+    ask_for_missing();
+    retry_wait_ = std::min(retry_wait_ * 2.0f, longest_retry);
+    retry_in_ = retry_wait_;
+}
+
+void LoadGoogle::ask_for_missing()
+{
+    RemoteTables& tables = world().tables();
+    const std::pair<const std::string&, bool> wanted[] = {{NorTalkTable, NorContent.has_value()},
+        {NorTalkPingXiTable, NorContent_PingXi.has_value()}, {NorAnswerTable, AnswerContent.has_value()},
+        {ShopTable, ShopState.has_value()}};
+    for (const auto& [table, arrived] : wanted)
+        if (!arrived)
+            tables.get_table(table);
 }
 
 void LoadGoogle::on_destroy()

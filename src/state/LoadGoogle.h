@@ -45,13 +45,23 @@ public:
     // Empties the process-wide cache, as at the start of a new process.
     static void Forget();
 
+    // A table that has not arrived is asked for again, after 2 s, then
+    // twice as long each time up to a minute: a game started offline goes on
+    // once the network is back.
+    static constexpr float first_retry = 2.0f;
+    static constexpr float longest_retry = 60.0f;
+
 protected:
     void on_enable() override;
+    void update() override;
     void on_destroy() override;
 
 private:
     static std::optional<std::string> cell(const std::optional<ContentTable>& table, int a, int b);
+    void ask_for_missing();
     std::optional<RemoteTables::Subscription> subscription_;
+    float retry_wait_ = first_retry;
+    float retry_in_ = first_retry;
 };
 
 } // namespace pingxi

@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
@@ -16,6 +17,9 @@
 #include "state/ProgressKeys.h"
 #include "story/MissionReach.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pingxi {
 
 Tandro::Tandro()
@@ -23,21 +27,36 @@ Tandro::Tandro()
     // A mission's start button carries the sequence's name as its tag.
     register_sequence("MissionTutorial1", [this] { return MissionTutorial1(); });
     register_sequence("MissionTutorial2", [this] { return MissionTutorial2(); });
+    register_sequence("MissionRAvaCafe", [this] { return MissionRAvaCafe(); });
 }
 
 void Tandro::start()
 {
     PrefStore& prefs = world().prefs();
-    if (prefs.get_int(ProgressKeys::MissionTutorial1, 0) == 2) {
-        if (prefs.get_int(ProgressKeys::MissionTutorial2, 0) == 2) {
+    // No sequence runs yet: whatever a run that ended mid-talk or mid-mission
+    // left set is stale, and would lock the guide button or the landmarks.
+    prefs.set_int(ProgressKeys::InMission1, 0);
+    prefs.set_int(ProgressKeys::NorTalking, 0);
+    for (std::string_view mission : missions)
+        if (prefs.get_int(mission, 0) == 1)
+            prefs.set_int(mission, 0);
+
+    const bool first_done = prefs.get_int(ProgressKeys::MissionTutorial1, 0) == 2;
+    const bool second_done = prefs.get_int(ProgressKeys::MissionTutorial2, 0) == 2;
+    if (first_done) {
+        if (second_done) {
             TitleChat_Obj->set_active(true);
             say_in_title(1, 1);
-            prefs.set_int(ProgressKeys::InMission1, 0);
-            Landmark[1]->set_active(true);
             Landmark[2]->set_active(true);
         } else {
+            // The second tutorial is still to play.
             Landmark[0]->set_active(true);
         }
+        Landmark[1]->set_active(true);
+        // The map, the investigation and the album come with the first
+        // tutorial; the bag with the second.
+        for (std::size_t i = 0; i < FeaturesButton.size(); ++i)
+            FeaturesButton[i]->set_active(i < 3 || second_done);
         return;
     }
 
@@ -56,26 +75,39 @@ void Tandro::update()
     const Input& input = world().input();
     ray = MapCamera->screen_point_to_ray(input.pointer_position());
     hit = Physics::raycast(world(), ray);
-    if (!hit || !input.pointer_went_down())
+    // Only presses on the map view: not while the investigation has it hidden.
+    if (!hit || !input.pointer_went_down() || !MapCamera->object().active_in_hierarchy())
         return;
 
     SceneObject& button = hit->collider->object();
     SceneObject* holder = button.parent();
     SceneObject* marker = holder ? holder->parent() : nullptr;
-    if (!marker)
+    if (!marker || !is_own_mission(button.tag()))
         return;
 
-    if (within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
-        PrefStore& prefs = world().prefs();
-        prefs.set_int(ProgressKeys::InMission1, 1);
-        prefs.set_int(button.tag(), 1);
-        start_sequence(button.tag());
-        if (auto* collider = button.get_component<Collider>())
-            collider->set_enabled(false);
-    } else {
+    if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
         TitleChat_Obj->set_active(true);
         say_in_title(2, 1);
+        return;
     }
+    // A mission with no sequence yet would show "任務中" with nothing running.
+    if (!has_sequence(button.tag())) {
+        world().log().warning("the start button " + button.tag() + " has no sequence on " + object().name() + "; the tap starts nothing");
+        return;
+    }
+    if (is_sequence_running(button.tag()))
+        return;
+    PrefStore& prefs = world().prefs();
+    prefs.set_int(ProgressKeys::InMission1, 1);
+    prefs.set_int(button.tag(), 1);
+    start_sequence(button.tag());
+    if (auto* collider = button.get_component<Collider>())
+        collider->set_enabled(false);
+}
+
+bool Tandro::is_own_mission(std::string_view tag)
+{
+    return std::find(std::begin(missions), std::end(missions), tag) != std::end(missions);
 }
 
 void Tandro::FirstMap()
@@ -98,7 +130,10 @@ void Tandro::FirstInvestigationBack()
 void Tandro::FolderBack()
 {
     PrefStore& prefs = world().prefs();
-    if (prefs.get_int(ProgressKeys::MissionTutorial2, 0) == 2 || !enabled())
+    // Only while the second tutorial runs: closing the bag before it starts
+    // would complete it unplayed, and its last steps would never show the
+    // cafe's landmark.
+    if (prefs.get_int(ProgressKeys::MissionTutorial2, 0) != 1 || !enabled())
         return;
     prefs.set_int(ProgressKeys::InMission1, 0);
     prefs.set_int(ProgressKeys::MissionTutorial2, 2);
@@ -163,7 +198,9 @@ ScriptedSequence Tandro::MissionTutorial2()
     /* 4 */ chat(9, 4); co_await seconds(3.0f);
     /* 5 */ set_talking(false); ChatMessenger_obj->set_active(false);
     co_await until(searched);
-    /* 6 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(10, 1);
+    // Solved in the USB puzzle, the mission did not clear the running flag.
+    /* 6 */ world().prefs().set_int(ProgressKeys::InMission1, 0);
+    set_talking(true); ChatMessenger_obj->set_active(true); chat(10, 1);
     co_await seconds(1.5f);
     /* 7 */ chat(10, 2); co_await seconds(3.0f);
     /* 8 */ ChatMessenger_obj->set_active(false); TitleChat_Obj->set_active(true); say_in_title(10, 3);
@@ -174,14 +211,30 @@ ScriptedSequence Tandro::MissionTutorial2()
     Landmark[2]->set_active(true);
 }
 
+// A chat that waits for nothing: the cafe's sign completes the mission.
+ScriptedSequence Tandro::MissionRAvaCafe()
+{
+    /* 1 */ set_talking(true); ChatMessenger_obj->set_active(true); chat(11, 1);
+    co_await seconds(1.5f);
+    /* 2 */ chat(11, 2); co_await seconds(1.5f);
+    /* 3 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 3), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 4 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 4), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 5 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 5), ChatMessenger::plain_line); co_await seconds(0.5f);
+    /* 6 */ ChatMessenger->NewMessenger(LoadGoogle->Read(11, 6), ChatMessenger::plain_line); co_await seconds(1.5f);
+    /* 7 */ chat(11, 7); co_await seconds(1.0f);
+    /* 8 */ chat(11, 8); co_await seconds(1.0f);
+    /* 9 */ chat(11, 9); co_await seconds(1.5f);
+    /* 10 */ set_talking(false); ChatMessenger_obj->set_active(false);
+}
+
 void Tandro::say_in_title(int row, int column)
 {
-    TitleContent->TitleText(LoadGoogle->Read(row, column));
+    TitleContent->TitleText(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column));
 }
 
 void Tandro::chat(int row, int column)
 {
-    ChatMessenger->NewMessenger(LoadGoogle->Read(row, column), ChatMessenger::nor_line);
+    ChatMessenger->NewMessenger(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, row, column), ChatMessenger::nor_line);
 }
 
 void Tandro::set_talking(bool talking)

@@ -5,6 +5,7 @@
 #include "platform/scripted_sequence.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace pingxi {
@@ -39,11 +40,15 @@ public:
     Camera* MapCamera = nullptr;
     Transform* PlayerTarget = nullptr;
 
+    // The missions whose start buttons this controller takes, by tag.
+    static constexpr std::string_view missions[] = {"MissionTutorial1", "MissionTutorial2", "MissionRAvaCafe"};
+
     Tandro();
 
     ScriptedSequence Opening();
     ScriptedSequence MissionTutorial1();
     ScriptedSequence MissionTutorial2();
+    ScriptedSequence MissionRAvaCafe();
 
     void FirstMap();
     void FirstInvestigationBack();
@@ -54,6 +59,7 @@ protected:
     void update() override;
 
 private:
+    static bool is_own_mission(std::string_view tag);
     void say_in_title(int row, int column);
     void chat(int row, int column);
     void set_talking(bool talking);

@@ -1,8 +1,11 @@
 #include "app/art/ArtBook.h"
 #include "app/art/Drawing.h"
+#include "app/art/photographs.h"
 #include "app/art/stages.h"
+#include "app/art/story_end_art.h"
 #include "art_box_glyphs.h"
 #include "platform/render/rgba_image.h"
+#include "scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,60 @@ TEST(ArtDrawingTest, ShapesCoverTheirAreaWithSmoothedEdges)
                 }
             }
         EXPECT_GT(partial, 20) << "edges are smoothed";
+    }
+}
+
+// A polygon's coverage worked out pixel by pixel: half a pixel less the signed
+// distance of the pixel's centre to the nearest edge, inside by the even-odd rule.
+float polygon_coverage(const std::vector<Point>& points, Point p)
+{
+    float nearest = 1e30f;
+    bool inside = false;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const Point& a = points[i];
+        const Point& b = points[j];
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float span = dx * dx + dy * dy;
+        const float t = span > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / span, 0.0f, 1.0f) : 0.0f;
+        const float ex = p.x - (a.x + t * dx);
+        const float ey = p.y - (a.y + t * dy);
+        nearest = std::min(nearest, std::sqrt(ex * ex + ey * ey));
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return std::clamp(0.5f + (inside ? nearest : -nearest), 0.0f, 1.0f);
+}
+
+TEST(ArtDrawingTest, PolygonsFilledASpanAtATimeKeepEveryPixelOfTheRule)
+{
+    std::vector<Point> hills{{0, 60}};
+    for (float x = 0; x <= 96; x += 2.0f)
+        hills.push_back({x, 30.0f - 9.0f * std::sin(x / 13.0f) - 4.0f * std::sin(x / 4.1f)});
+    hills.push_back({96, 60});
+    const struct {
+        const char* name;
+        std::vector<Point> points;
+    } cases[] = {
+        {"triangle", {{4, 60}, {60, 60}, {32, 4}}},
+        {"star, its middle left open", {{48, 2}, {76, 58}, {14, 24}, {82, 24}, {20, 58}}},
+        {"hills", hills},
+        {"corners on pixel centres and flat edges", {{10.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 30.5f}, {25.5f, 20.5f}, {10.5f, 30.5f}}},
+        {"partly beyond the picture", {{-20, -10}, {70, 20}, {110, 70}, {30, 80}}},
+        {"a sliver", {{5, 5}, {90, 6.2f}, {5, 5.4f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(96, 64);
+        d.polygon(c.points, white);
+        int differing = 0;
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x) {
+                const float coverage = polygon_coverage(c.points, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+                const std::uint32_t expected = coverage > 0.0f ? pack_color(Color{1.0f, 1.0f, 1.0f, coverage}) : 0u;
+                differing += d.pixel(x, y) == expected ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -121,6 +178,8 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::photo_lantern_over_rail, 480, 360, true},
         {ArtBook::photo_lantern_by_platform, 480, 360, true},
         {ArtBook::photo_water_pipe_wall, 480, 360, true},
+        {ArtBook::photo_lanterns_cafe_name, 480, 360, true},
+        {ArtBook::photo_cafe_front, 480, 360, true},
         {ArtBook::photo_locked, 480, 360, true},
         {ArtBook::stage_old_street, 480, 360, true},
         {ArtBook::stage_jingtong_station, 480, 360, true},
@@ -145,6 +204,22 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::tag_button_start, 256, 96, false},
         {ArtBook::tag_button_in_mission, 256, 96, false},
         {ArtBook::tag_button_done_or_closed, 256, 96, false},
+        {story_end_art::photo_station_board, 480, 360, true},
+        {story_end_art::photo_guest_house, 480, 360, true},
+        {story_end_art::photo_studio_loom, 480, 360, true},
+        {story_end_art::photo_mailbox, 480, 360, true},
+        {story_end_art::photo_cafe_sign, 480, 360, true},
+        {story_end_art::sign_letter_z, 160, 160, false},
+        {story_end_art::sign_letter_d, 160, 160, false},
+        {story_end_art::sign_letter_a, 160, 160, false},
+        {story_end_art::sign_letter_y, 160, 160, false},
+        {story_end_art::cafe_sign_board, 480, 200, false},
+        {story_end_art::cafe_sign_lit, 480, 200, false},
+        {story_end_art::marker_bike, 128, 160, false},
+        {"target_station_sign", 480, 360, true},
+        {"target_lantern_shop", 480, 360, true},
+        {"target_rail_crossing", 480, 360, true},
+        {"target_old_street_bench", 480, 360, true},
     };
     EXPECT_EQ(book->names().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -165,6 +240,43 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         EXPECT_EQ(all_opaque, c.opaque) << "photographs fill their frame; the rest stand on a clear ground";
     }
     EXPECT_EQ(book->find("photo_missing"), nullptr);
+}
+
+TEST(ArtBookDrawing, APictureIsDrawnOnItsFirstReadAndNotBefore)
+{
+    testing::BoxGlyphs font;
+    ArtBook book(font);
+    for (const std::string_view name : book.names())
+        EXPECT_FALSE(book.find(name)->rgba.is_drawn()) << name << " drawn before anything shows it";
+    const Sprite& locked = *book.find(ArtBook::photo_locked);
+    EXPECT_EQ(locked.width, 480) << "its size is known undrawn";
+    EXPECT_EQ(locked.rgba[0], photographs::locked().pixel(0, 0));
+    EXPECT_TRUE(locked.rgba.is_drawn());
+    EXPECT_EQ(locked.rgba, SpritePixels(photographs::locked().rgba()));
+    EXPECT_FALSE(book.find(ArtBook::photo_lantern_over_rail)->rgba.is_drawn());
+}
+
+// Start-up draws only what the first frame shows: the title's photograph.
+TEST(ArtBookDrawing, TheTitlesFirstFrameDrawsOnlyThePictureItShows)
+{
+    testing::ShippedContent& shipped = testing::ShippedContent::get();
+    ASSERT_TRUE(shipped.font && shipped.map) << shipped.error;
+    ArtBook book(*shipped.font);
+    std::string error;
+    auto collection = CollectionContent::load(shipped.folder, book, error);
+    ASSERT_TRUE(collection) << error;
+    testing::SceneHarness h;
+    SceneLoader& scenes = SceneLoader::install(h.world());
+    add_game_scenes({&scenes, &book, collection.get(), &*shipped.map, &shipped.projection});
+    scenes.load("Title");
+    h.frame();
+    RgbaImage image;
+    SoftwareRenderer(shipped.font.get()).render(h.world(), image);
+    std::vector<std::string_view> drawn;
+    for (const std::string_view name : book.names())
+        if (book.find(name)->rgba.is_drawn())
+            drawn.push_back(name);
+    EXPECT_EQ(drawn, (std::vector<std::string_view>{ArtBook::photo_lantern_over_rail}));
 }
 
 // Whether a run leaves the picture at the middle of this edge: the pixel just
@@ -267,13 +379,16 @@ TEST_F(ArtBookTest, HandwritingIsLetteredOnceAndFitsItsWords)
     const Sprite& short_title = book->handwriting("天燈");
     const Sprite& long_title = book->handwriting("鐵道上的天燈");
     EXPECT_EQ(&book->handwriting("天燈"), &short_title);
-    EXPECT_EQ(font.rasterized - before, 2 * (2 + 6)) << "measured and lettered once each";
+    EXPECT_EQ(font.rasterized - before, 2 + 6) << "measured on the first ask";
     EXPECT_EQ(short_title.height, ArtBook::handwriting_height);
     EXPECT_EQ(long_title.width - short_title.width, 4 * 64) << "one advance per character";
     std::size_t inked = 0;
     for (std::uint32_t p : short_title.rgba)
         inked += alpha_of(p) > 128 ? 1 : 0;
     EXPECT_NEAR(static_cast<double>(inked), 2.0 * 48 * 48, 200.0);
+    EXPECT_EQ(long_title.rgba.size(), static_cast<std::size_t>(long_title.width) * long_title.height);
+    EXPECT_EQ(book->handwriting("天燈").rgba.size(), short_title.rgba.size());
+    EXPECT_EQ(font.rasterized - before, 2 * (2 + 6)) << "lettered once each, when first read";
 }
 
 } // namespace

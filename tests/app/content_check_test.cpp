@@ -94,6 +94,9 @@ TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
     const auto& shop = ContentCatalogue::shops().front();
     const std::string shop_mark = "Shop (0, 1), the open mark of \"" + std::string(shop.Storename) + "\", ";
     const std::string shop_reader = ": read by the Landmark of " + std::string(shop.MissionName) + ", which stays closed";
+    const auto question = std::find_if(cells.begin(), cells.end(), [](const auto& s) { return s.table == LoadGoogle::NorAnswerTable && s.row == 0; });
+    ASSERT_NE(question, cells.end());
+    const std::string answer_reader = ": read by " + std::string(question->reader);
 
     struct Case {
         const char* name;
@@ -105,6 +108,10 @@ TEST(ContentCheckTest, EachFaultNamesTheCellAndItsReader)
         {"null", [](auto& t) { t["NorTalk"][3][4] = nullptr; }, "NorTalk (3, 4) is missing" + reader},
         {"short row", [](auto& t) { t["NorTalk"][3].erase(5); }, "NorTalk (3, 5) is missing" + reader},
         {"number reads as text", [](auto& t) { t["NorTalk"][3][4] = 7; }, ""},
+        {"a question with two answers", [](auto& t) { t["NorAnswer"][0][3] = ""; }, ""},
+        {"an answer missing", [](auto& t) { t["NorAnswer"][0][3] = nullptr; }, "NorAnswer (0, 3) is missing" + answer_reader},
+        {"no answer at all", [](auto& t) { t["NorAnswer"][0][1] = t["NorAnswer"][0][2] = t["NorAnswer"][0][3] = ""; },
+            "NorAnswer (0, 1) to column 3 are all empty, so no answer button is shown" + answer_reader},
         {"shop mark as text", [](auto& t) { t["Shop"][0][1] = "1"; },
             shop_mark + "is neither the number 1 (open) nor 0 (closed)" + shop_reader},
         {"shop mark missing", [](auto& t) { t["Shop"][0].erase(1); }, shop_mark + "is missing" + shop_reader},
@@ -156,7 +163,7 @@ TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
     EXPECT_NE(output.find((dir / "tables" / "Shop.csv").string() + ": no such file; table Shop is read by the game\n"),
         std::string::npos);
     EXPECT_NE(output.find("\nNorTalk (1, 1) is missing: read by Tandro start-up"), std::string::npos);
-    EXPECT_NE(output.find("\nNorAnswer (0, 3) is empty: read by ChatMessenger.PrepareToAnswer(0)"), std::string::npos);
+    EXPECT_EQ(output.find("NorAnswer (0,"), std::string::npos) << "a blank label leaves its button out, as authored";
     EXPECT_EQ(output.find("NorAnswer (1,"), std::string::npos) << "row 1 is complete";
     EXPECT_EQ(output.find("content OK"), std::string::npos);
 }

@@ -51,6 +51,15 @@ TEST(RenderOptions, TakesItsFlagsAndLeavesTheRest)
     ASSERT_TRUE(replay) << error;
     EXPECT_EQ(replay->gpx_file, "walk.gpx");
     EXPECT_FALSE(replay->headless);
+    EXPECT_FALSE(replay->trace_script);
+
+    // A script played in a window, for a person to watch.
+    std::vector<std::string> watched{"--script", "s.txt", "--trace-script"};
+    const auto window = RenderOptions::take(watched, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(window->headless);
+    EXPECT_EQ(window->script, "s.txt");
+    EXPECT_TRUE(window->trace_script);
 }
 
 TEST(RenderOptions, WrongFlagsSaySo)
@@ -61,7 +70,6 @@ TEST(RenderOptions, WrongFlagsSaySo)
     };
     const Case cases[] = {
         {{"--headless"}, "--headless needs --script FILE"},
-        {{"--script", "s.txt"}, "--script runs only with --headless"},
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--location", "bus"}, "--location takes walk, gpx:FILE or gpsd[:HOST[:PORT]], not bus"},
         {{"--location", "gpsd::"}, "--location gpsd:HOST:PORT needs both a host and a port"},

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pingxi {
@@ -63,6 +65,46 @@ TEST(HeadlessScript, ReadsEveryCommand)
     EXPECT_EQ(c[9].line, 12);
 }
 
+TEST(HeadlessScript, ReadsTheConditionsOfAResumableRun)
+{
+    std::string error;
+    const auto commands = HeadlessScript::parse("when MissionPingXi01 == 0: tap-object Start Button\n"
+                                                "when shown Bag Panel: tap 1 2\n"
+                                                "when hidden Bag Panel: mark bag closed\n"
+                                                "wait-until InMission2 >= -1\n"
+                                                "wait-until hidden Account Panel\n"
+                                                "mark saved 3\n",
+        error);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 6u);
+    using Kind = HeadlessCondition::Kind;
+    using Compare = HeadlessCondition::Compare;
+    const auto& c = *commands;
+    ASSERT_TRUE(c[0].when);
+    EXPECT_EQ(c[0].when->kind, Kind::key);
+    EXPECT_EQ(c[0].when->name, "MissionPingXi01");
+    EXPECT_EQ(c[0].when->compare, Compare::equal);
+    EXPECT_EQ(c[0].kind, HeadlessCommand::Kind::tap_object);
+    EXPECT_EQ(c[0].text, "Start Button");
+    EXPECT_EQ(c[1].when->kind, Kind::shown);
+    EXPECT_EQ(c[1].when->name, "Bag Panel");
+    EXPECT_EQ(c[1].from, Vec2(1.0f, 2.0f));
+    EXPECT_EQ(c[2].when->kind, Kind::hidden);
+    EXPECT_EQ(c[2].text, "bag closed");
+    EXPECT_FALSE(c[3].when);
+    EXPECT_EQ(c[3].kind, HeadlessCommand::Kind::wait_until);
+    EXPECT_EQ(c[3].condition.compare, Compare::greater_equal);
+    EXPECT_EQ(c[3].condition.value, -1);
+    EXPECT_EQ(c[4].condition.kind, Kind::hidden);
+    EXPECT_EQ(c[4].condition.name, "Account Panel");
+    EXPECT_EQ(c[5].kind, HeadlessCommand::Kind::mark);
+
+    const std::pair<HeadlessCondition::Compare, bool> at_two[] = {{Compare::equal, false}, {Compare::not_equal, true},
+        {Compare::less, false}, {Compare::less_equal, false}, {Compare::greater, true}, {Compare::greater_equal, true}};
+    for (auto [compare, expected] : at_two)
+        EXPECT_EQ((HeadlessCondition{Kind::key, "K", compare, 1}.holds_for(2)), expected);
+}
+
 TEST(HeadlessScript, AnErrorNamesItsLine)
 {
     struct Case {
@@ -83,6 +125,12 @@ TEST(HeadlessScript, AnErrorNamesItsLine)
         {"# ok\nscreenshot shot.jpg\n", "line 2: expected screenshot FILE.png"},
         {"type\n", "line 1: expected type TEXT"},
         {"tap-object   \n", "line 1: expected tap-object NAME"},
+        {"wait-until Key ~ 1\n", "line 1: expected wait-until KEY OP N | shown NAME | hidden NAME"},
+        {"wait-until shown\n", "line 1: expected wait-until KEY OP N | shown NAME | hidden NAME"},
+        {"when Key = 1: tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND"},
+        {"when Key == 1 tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, when shown NAME: COMMAND or when hidden NAME: COMMAND"},
+        {"when Key == 1: tapp 1 2\n", "line 1: unknown command 'tapp'"},
+        {"when Key == 1: tap 1\n", "line 1: expected tap X Y"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -93,7 +141,11 @@ TEST(HeadlessScript, AnErrorNamesItsLine)
 
 class HeadlessRun : public ::testing::Test {
 protected:
-    HeadlessRun() : runner(h.world(), renderer, [this](float dt) { h.world().tick(dt); })
+    HeadlessRun() : runner(h.world(), renderer, [this](float dt) {
+        h.world().tick(dt);
+        ++frames_passed;
+        return frames_passed != end_after_frames;
+    })
     {
         // The harness routes the pointer to the widgets, as the game does.
         auto& canvas_object = h.world().create("Canvas");
@@ -121,6 +173,8 @@ protected:
 
     SceneHarness h;
     SoftwareRenderer renderer;
+    int frames_passed = 0;
+    int end_after_frames = -1;
     HeadlessRunner runner;
     SceneObject* canvas = nullptr;
     std::string error;
@@ -214,6 +268,100 @@ TEST_F(HeadlessRun, ATargetTheHooksRefuseFailsTheScriptAtItsLine)
         EXPECT_EQ(error, c.error);
         EXPECT_LE(h.world().time() - start, HeadlessRunner::frame_time + 1e-6) << "nothing after the failing line runs";
     }
+}
+
+// Calls back on every frame.
+class Counted : public Component {
+public:
+    std::function<void()> on_update;
+
+protected:
+    void update() override { on_update(); }
+};
+
+// Sets its key to 1 on its third frame, as a story would, later.
+class LaterKey : public Component {
+protected:
+    void update() override
+    {
+        if (++frames == 3)
+            world().prefs().set_int("Later", 1);
+    }
+    int frames = 0;
+};
+
+TEST_F(HeadlessRun, AResumedRunSkipsWhatIsDoneAndWaitsForTheGame)
+{
+    std::vector<std::string> marks;
+    runner.on_mark = [&](const std::string& mark) { marks.push_back(mark); };
+    h.world().prefs().set_int("Done", 2);
+    canvas->add_component<LaterKey>();
+    ASSERT_TRUE(run("when Done == 2: mark skipped the finished step\n"
+                    "when Done < 2: mark played it again\n"
+                    "when shown Canvas: mark the canvas is up\n"
+                    "when hidden Canvas: mark the canvas is gone\n"
+                    "wait-until Later == 1\n"
+                    "mark later\n"))
+        << error;
+    EXPECT_EQ(marks, (std::vector<std::string>{"skipped the finished step", "the canvas is up", "later"}));
+    EXPECT_EQ(frames_passed, 3) << "waited exactly until the key was set";
+
+    EXPECT_FALSE(run("wait-until Never == 1\n"));
+    EXPECT_EQ(error, "line 1: waited 600 s of game time, and it still does not hold");
+}
+
+TEST_F(HeadlessRun, AWalkLastsUntilThePlayerArrives)
+{
+    EXPECT_FALSE(run("walk-to Station\n"));
+    EXPECT_EQ(error, "line 1: this run has no player to walk");
+
+    std::vector<std::string> walks;
+    int steps_left = 0;
+    runner.on_walk = [&](const HeadlessCommand& command, std::string& problem) {
+        if (command.text == "Nowhere") {
+            problem = "no object named Nowhere is shown";
+            return false;
+        }
+        walks.push_back(command.text);
+        steps_left = 4;
+        return true;
+    };
+    runner.walking = [&] { return steps_left > 0; };
+    canvas->add_component<Counted>().on_update = [&] { --steps_left; };
+    ASSERT_TRUE(run("walk-to Station\nwalk-along docs/walk.gpx\n")) << error;
+    EXPECT_EQ(walks, (std::vector<std::string>{"Station", "docs/walk.gpx"}));
+    EXPECT_EQ(frames_passed, 8);
+    EXPECT_FALSE(run("walk-to Nowhere\n"));
+    EXPECT_EQ(error, "line 1: no object named Nowhere is shown");
+}
+
+TEST_F(HeadlessRun, NoFramePassesWhileATableRequestIsOut)
+{
+    int frames_while_out = 0;
+    HeadlessRunner watched(h.world(), renderer, [&](float dt) {
+        frames_while_out += h.tables().busy() ? 1 : 0;
+        h.world().tick(dt);
+        return true;
+    });
+    h.tables().request_out = true;
+    std::thread answer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        h.tables().request_out = false;
+    });
+    const auto commands = HeadlessScript::parse("frames 2\n", error);
+    ASSERT_TRUE(commands && watched.run(*commands, error)) << error;
+    answer.join();
+    EXPECT_EQ(frames_while_out, 0);
+}
+
+TEST_F(HeadlessRun, ARunItsFramesEndStopsThereWithoutFailing)
+{
+    std::vector<std::string> marks;
+    runner.on_mark = [&](const std::string& mark) { marks.push_back(mark); };
+    end_after_frames = 3;
+    EXPECT_TRUE(run("frames 10\nmark never\n")) << error;
+    EXPECT_EQ(frames_passed, 3);
+    EXPECT_TRUE(marks.empty());
 }
 
 TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "account/Account.h"
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
 #include "app/render_map_data.h"
 #include "app/scenes/game_scenes.h"
+#include "collection/BagInventory.h"
 #include "platform/location/map_projection.h"
 #include "platform/log.h"
 #include "platform/render/rgba_image.h"
@@ -11,7 +13,10 @@
 #include "platform/scene_loader.h"
 #include "platform/sdl/ttf_glyph_source.h"
 #include "platform/sqlite/sqlite_tables.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/button.h"
 #include "state/LoadGoogle.h"
+#include "state/ProgressKeys.h"
 #include "support/scene_harness.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +66,17 @@ private:
     }
 };
 
+// The first object named `name` at or below `object`, shown or hidden.
+inline SceneObject* find_below(SceneObject& object, std::string_view name)
+{
+    if (object.name() == name)
+        return &object;
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+        if (SceneObject* found = find_below(object.child(i), name))
+            return found;
+    return nullptr;
+}
+
 // A harness world with the game's scenes added, as the program adds them.
 class SceneFixture : public ::testing::Test {
 protected:
@@ -77,14 +93,44 @@ protected:
     }
     ~SceneFixture() override { LoadGoogle::Forget(); }
 
-    // The tables the scene asked for arrive, as the in-process store has them.
+    // The tables the scene asked for arrive, as the in-process store has them,
+    // after a login has handed the map over from the account panel.
     void answer_tables()
     {
+        log_in();
         for (const auto& [name, payload] : ShippedContent::get().tables)
             h.tables().respond(QueryKind::get_table, name, payload);
     }
 
+    // A login on the account panel that the store accepts, with an empty
+    // cloud save: the panel hands over. Once per scene.
+    void log_in()
+    {
+        const auto panels = all<Account>();
+        if (panels.empty() || !panels.front()->object().active_self())
+            return;
+        Account& account = *panels.front();
+        account.帳號->text = "tester";
+        account.密碼->text = "pw";
+        account.登入Btn();
+        h.tables().respond(QueryKind::login, "Account", R"({"name":"tester","accepted":true})");
+        h.frame();
+        h.tables().respond(QueryKind::get_objects, "AccountData", "[]");
+        h.frame();
+    }
+
     SceneObject* find(const std::string& name) const { return h.world().find(name); }
+
+    // Gets the item, shows the bag and opens the item's file through its entry.
+    SceneObject& open_bag_file(const std::string& item)
+    {
+        h.prefs().set_int(ProgressKeys::ItemGot(item), 1);
+        all<BagInventory>().front()->object().set_active(true);
+        h.frame();
+        find("Entry " + item)->get_component<Button>()->click();
+        h.frame();
+        return *find("File " + item);
+    }
 
     // Finds an object by name, shown or hidden, anywhere in the scene.
     SceneObject* find_anywhere(std::string_view name) const
@@ -117,16 +163,6 @@ protected:
     SceneContext context;
     SoftwareRenderer renderer{ShippedContent::get().font.get()};
 
-private:
-    static SceneObject* find_below(SceneObject& object, std::string_view name)
-    {
-        if (object.name() == name)
-            return &object;
-        for (std::size_t i = 0; i < object.child_count(); ++i)
-            if (SceneObject* found = find_below(object.child(i), name))
-                return found;
-        return nullptr;
-    }
 };
 
 } // namespace pingxi::testing

@@ -3,6 +3,7 @@
 // the player expect them, and the main-area controller waits for the tables.
 #include "app/art/ArtBook.h"
 #include "app/scene_fixture.h"
+#include "app/scenes/FirstSearchHint.h"
 #include "app/scenes/TandroGate.h"
 #include "ar/ARCameraTracked.h"
 #include "collection/BagInventory.h"
@@ -21,6 +22,7 @@
 #include "platform/collider.h"
 #include "platform/pref_store.h"
 #include "platform/ui/image.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "puzzles/Item01_FindDifferent.h"
@@ -28,7 +30,14 @@
 #include "puzzles/Item01_USB.h"
 #include "puzzles/Item02_WaterPipe.h"
 #include "puzzles/Item02_WaterPipeConnect.h"
+#include "puzzles/Item03_SkyLightText.h"
+#include "puzzles/Item04_CafeBuilding.h"
+#include "puzzles/Item04_CamCheck.h"
+#include "story/AR_DetectMission.h"
+#include "story/AreaCheck.h"
+#include "story/Mission1_Complete.h"
 #include "story/MissionReach.h"
+#include "story/Tandro_PingXi.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
@@ -93,7 +102,7 @@ TEST_F(MapScene, EveryComponentHasTheReferencesItNeeds)
     expect_each(all<NorSwitch>(), 1, [](const NorSwitch& c) { return c.TitleChat_Obj && c.TitleContent && c.ChatMessenger_obj; });
     expect_each(all<Landmark>(), 3, [](const Landmark& c) {
         return c.Tag_txt && c.Tag && c.Tag_Btn && c.MissionTag.size() == 2 && all_set(c.MissionTag) && c.Tag_BtnSprite.size() == 3
-            && all_set(c.Tag_BtnSprite) && c.ID == "1";
+            && all_set(c.Tag_BtnSprite) && (c.ID == "1" || c.ID == "2");
     });
     expect_each(all<CameraRepos>(), 1, [](const CameraRepos& c) { return c.cam && c.PlayerTarget && c.CameraHandle; });
     expect_each(all<CameraHandle>(), 1, [](const CameraHandle& c) { return c.ChatWindow != nullptr; });
@@ -126,6 +135,26 @@ TEST_F(MapScene, EveryComponentHasTheReferencesItNeeds)
             && c.USB_Clip.size() == Item02_WaterPipe::tile_count && all_set(c.USB_Clip)
             && c.Item02_WaterPipeConnect.size() >= Item02_WaterPipe::tested_pieces && all_set(c.Item02_WaterPipeConnect);
     });
+    expect_each(all<Tandro_PingXi>(), 1, [](const Tandro_PingXi& c) {
+        return c.AccountData && c.LoadGoogle && c.TitleChat_Obj && c.TitleContent && c.ChatMessenger_obj && c.ChatMessenger
+            && c.FeaturesButton.size() >= 3 && c.FeaturesButton[2] && c.Landmark.size() == 8 && all_set(c.Landmark)
+            && c.ARContent.size() == 4 && all_set(c.ARContent, 1) && c.Item.size() == 7 && c.Item[0] && c.Item[1] && c.Item[6]
+            && c.Folder && c.MapCamera && c.PlayerTarget && c.MapView && c.LoadGoogle->Tandro_PingXi == &c && !c.enabled();
+    });
+    expect_each(all<AreaCheck>(), 1, [](const AreaCheck& c) { return c.PlayerTarget && c.LoadGoogle && c.AccountData; });
+    expect_each(all<Mission1_Complete>(), 1, [](const Mission1_Complete& c) { return c.LoadText && c.MainUI && c._Home && c._AR && c.DetectObj; });
+    expect_each(all<AR_DetectMission>(), 2, [](const AR_DetectMission& c) {
+        return !c.MissionID.empty() && c.LoadText && c.GetItem && c._AR && c._Folder && c.DetectObj;
+    });
+    expect_each(all<Item03_SkyLightText>(), 1, [](const Item03_SkyLightText& c) {
+        return c.Item && c.GetPolaroid && c.Complete_Obj.size() == 2 && all_set(c.Complete_Obj) && c.State_txt && c.SkyLight
+            && c.SkyLightBorn && c.SkyLight_Image.size() == 38 && all_set(c.SkyLight_Image) && c.SkyLight_txt.size() == 38
+            && c.SkyLight_rightImage.size() == 11 && all_set(c.SkyLight_rightImage) && c.SkyLight_righttxt.size() == 11;
+    });
+    expect_each(all<Item04_CafeBuilding>(), 1, [](const Item04_CafeBuilding& c) {
+        return c.Item && c.GetPolaroid && c.Complete_Obj.size() == 2 && all_set(c.Complete_Obj) && c.State_txt && c.Camera;
+    });
+    expect_each(all<Item04_CamCheck>(), 1, [](const Item04_CamCheck& c) { return c.Item04_CafeBuilding != nullptr; });
     expect_each(all<Item02_WaterPipeConnect>(), Item02_WaterPipe::tile_count + 1,
         [](const Item02_WaterPipeConnect& c) { return c.color.size() == 2; });
     expect_each(all<Item01_FindDifferent>(), 1, [](const Item01_FindDifferent& c) {
@@ -219,10 +248,58 @@ TEST_F(MapScene, EachSearchIsOfferedOnlyWhileItsMissionRuns)
     }
 }
 
+TEST_F(MapScene, TheFirstSearchSaysWhichClueIsStillToFind)
+{
+    answer_tables();
+    h.frames(4);
+    find("MainUI")->set_active(false);
+    find("_Home")->set_active(false);
+    find_anywhere("_AR")->set_active(true);
+    h.prefs().set_int(ProgressKeys::MissionTutorial1, 1);
+    h.frames(2);
+    Text& hint = *find("Tutorial1 hint")->get_component<Text>();
+    Text& count = *find("Tutorial1 count")->get_component<Text>();
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_both);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(count.shown(), "0%") << "the sign alone does not count";
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_another);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    find("Aim rail_crossing")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(hint.shown(), FirstSearchHint::aim_at_sign);
+
+    find("Aim station_sign")->get_component<Button>()->click();
+    h.frames(3);
+    EXPECT_EQ(hint.shown(), FirstSearchHint::hold_still);
+    EXPECT_NE(count.shown(), "0%");
+}
+
+TEST_F(SceneFixture, TheBarStaysOnTheBottomEdgeInALandscapeOrResizedWindow)
+{
+    h.world().set_screen_size({960.0f, 540.0f});
+    scenes.load("Map");
+    answer_tables();
+    h.frames(6);
+    for (Vec2 screen : {Vec2{960.0f, 540.0f}, Vec2{540.0f, 960.0f}, Vec2{720.0f, 720.0f}}) {
+        SCOPED_TRACE(screen.x);
+        h.world().set_screen_size(screen);
+        h.frame();
+        for (const char* name : {"NorTitle", "FeaturesButton0"}) {
+            const UiRect::Area button = find_anywhere(name)->get_component<UiRect>()->screen_area();
+            EXPECT_GT(button.min.y, 0.0f) << name;
+            EXPECT_LT(button.min.y, screen.y * 0.05f) << name << " on the bottom edge";
+        }
+    }
+}
+
 // Each face's turn control sits on the card's middle line, where the face
 // turned away stands edge-on: a tap there is the shown face's.
 TEST_F(MapScene, TheAlbumCardTurnsOverAndBack)
 {
+    log_in();
     find_anywhere("Album")->set_active(true);
     find_anywhere("PolaroidPreview")->set_active(true);
     SceneObject& front = *find_anywhere("PolaroidFront");
@@ -250,6 +327,7 @@ class ContentGate : public MapScene, public ::testing::WithParamInterface<Arriva
 TEST_P(ContentGate, TheControllerWaitsForTheStoryAndAnswerTables)
 {
     const Arrival& arrival = GetParam();
+    log_in();
     for (const char* name : arrival.tables)
         if (name)
             h.tables().respond(QueryKind::get_table, name, testing::ShippedContent::get().tables.at(name));
@@ -269,11 +347,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, ContentGate,
 
 TEST_F(MapScene, APlayerKeptWaitingIsToldTheContentHasNotCome)
 {
+    log_in();
     h.run_for(TandroGate::patience + 0.25f);
     Text& status = *all<TandroGate>().front()->status;
     EXPECT_EQ(status.shown(), TandroGate::late_text);
     EXPECT_TRUE(h.log().contains("have not arrived"));
     EXPECT_FALSE(tandro().enabled());
+    for (SceneObject* button : tandro().FeaturesButton)
+        EXPECT_FALSE(button->active_self()) << button->name() << ": the story has not unlocked it";
+    EXPECT_GT(std::count_if(h.tables().requests.begin(), h.tables().requests.end(),
+                  [](const auto& request) { return request.table == LoadGoogle::NorTalkTable; }),
+        3) << "the story table is asked for again meanwhile";
 
     answer_tables();
     h.frames(2);

@@ -69,18 +69,6 @@ protected:
         scenes.load("Map");
         answer_tables();
         h.frame();
-        bag = all<BagInventory>().front();
-    }
-
-    // Gets the item, opens the bag and the item's file through its entry.
-    SceneObject& open_file(const std::string& item)
-    {
-        h.prefs().set_int(ProgressKeys::ItemGot(item), 1);
-        bag->object().set_active(true);
-        h.frame();
-        find("Entry " + item)->get_component<Button>()->click();
-        h.frame();
-        return *find("File " + item);
     }
 
     // The solved view replaces the board as the last tap lands, so the
@@ -150,14 +138,13 @@ protected:
         return key(here) == key(at(to)) ? walked : 0;
     }
 
-    BagInventory* bag = nullptr;
     std::map<std::string, int> authored; // turns before the first tap
     std::map<std::string, int> taps;
 };
 
 TEST_F(BagPuzzles, TheUsbBoardSolvedJoinsThePlugToTheChip)
 {
-    SceneObject& file = open_file("Item01_USB");
+    SceneObject& file = open_bag_file("Item01_USB");
     SceneObject& board = *file.find_child("Board");
     // The first accepted state of each clip, 1 to 15.
     const int taps[] = {1, 1, 3, 0, 3, 0, 1, 0, 1, 3, 0, 2, 2, 1, 2};
@@ -174,7 +161,7 @@ TEST_F(BagPuzzles, TheUsbBoardSolvedJoinsThePlugToTheChip)
 
 TEST_F(BagPuzzles, TheWaterPipeWallSolvedCarriesWaterFromTheTankToTheOutlet)
 {
-    SceneObject& file = open_file("Item02_WaterPipe");
+    SceneObject& file = open_bag_file("Item02_WaterPipe");
     SceneObject& board = *file.find_child("Board");
     int run = 0;
     for (std::size_t i = 0; i < board.child_count(); ++i) {
@@ -196,7 +183,7 @@ TEST_F(BagPuzzles, TheWaterPipeWallSolvedCarriesWaterFromTheTankToTheOutlet)
 // a tap target of its own.
 TEST_F(BagPuzzles, EachDifferenceOfTheLetterLiesUnderItsTapTarget)
 {
-    SceneObject& file = open_file("Item01_FindDifferent");
+    SceneObject& file = open_bag_file("Item01_FindDifferent");
     const auto& puzzle = *file.get_component<Item01_FindDifferent>();
     const UiRect::Area picture = file.find_child("Board/MissionImage")->get_component<UiRect>()->screen_area();
     const Vec2 pixels_per_point = picture.size / Vec2{stages::width, stages::height};
@@ -223,7 +210,7 @@ TEST_F(BagPuzzles, EachDifferenceOfTheLetterLiesUnderItsTapTarget)
 
 TEST_F(BagPuzzles, TheLetterIsSolvedByFindingEveryDifferenceAndLocksOnWrongTaps)
 {
-    SceneObject& file = open_file("Item01_FindDifferent");
+    SceneObject& file = open_bag_file("Item01_FindDifferent");
     auto& puzzle = *file.get_component<Item01_FindDifferent>();
     SceneObject& picture = *file.find_child("Board/MissionImage");
 

@@ -78,6 +78,25 @@ TEST_F(SdlWindowTest, TheMouseMovesThePointerFromTheBottomLeft)
     EXPECT_EQ(h.world().screen_size(), SdlWindow::default_size);
 }
 
+TEST_F(SdlWindowTest, TheWheelGivesItsStepsToOneFrameAwayFromTheUserPositive)
+{
+    ASSERT_TRUE(window) << error;
+    auto wheel = [](float y, Uint32 direction) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.preciseY = y;
+        event.wheel.y = static_cast<Sint32>(y);
+        event.wheel.direction = direction;
+        return event;
+    };
+    ASSERT_TRUE(deliver({wheel(1.0f, SDL_MOUSEWHEEL_NORMAL), wheel(0.5f, SDL_MOUSEWHEEL_NORMAL)}));
+    EXPECT_FLOAT_EQ(h.world().input().wheel(), 1.5f);
+    ASSERT_TRUE(deliver({wheel(2.0f, SDL_MOUSEWHEEL_FLIPPED)}));
+    EXPECT_FLOAT_EQ(h.world().input().wheel(), -2.0f) << "a flipped wheel's steps are turned back";
+    ASSERT_TRUE(deliver({}));
+    EXPECT_FLOAT_EQ(h.world().input().wheel(), 0.0f);
+}
+
 TEST_F(SdlWindowTest, OneFingerDrivesThePointerAndOthersAreIgnored)
 {
     ASSERT_TRUE(window) << error;
@@ -104,6 +123,14 @@ TEST_F(SdlWindowTest, TypedTextAndBackspaceGoToTheInputAndClosingEnds)
     backspace.key.keysym.sym = SDLK_BACKSPACE;
     ASSERT_TRUE(deliver({text, backspace}));
     EXPECT_EQ(h.world().input().typed_text(), "平溪\b");
+    // An input method's composition shows until it commits.
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::strcpy(editing.edit.text, "ㄆㄧㄥˊ");
+    ASSERT_TRUE(deliver({editing}));
+    EXPECT_EQ(h.world().input().composition(), "ㄆㄧㄥˊ");
+    ASSERT_TRUE(deliver({text}));
+    EXPECT_EQ(h.world().input().composition(), "");
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(deliver({quit}));

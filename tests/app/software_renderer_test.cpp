@@ -2,10 +2,12 @@
 
 #include "platform/camera.h"
 #include "platform/halo.h"
+#include "platform/render/camera_view.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_rect.h"
 #include "support/scene_harness.h"
@@ -109,6 +111,29 @@ TEST_F(RendererTest, ABoxShowsWhereTheCameraSeesIt)
         EXPECT_EQ(pixel_at({seen.x > 45 ? 5.0f : 85.0f, seen.y}), sky());
         box.object().set_active(false);
     }
+}
+
+TEST_F(RendererTest, APanelsCameraDrawsInsideThePanelOnlyAndNotOnTheScreen)
+{
+    // Scene order puts the panel's camera first: it must still not take the screen.
+    Camera& puzzle = camera_at({0, -500, -10});
+    camera_at({0, 0, -10});
+    mesh_at("map box", Mesh::box(Vec3(40.0f)), {0, 0, 20}, red);
+    mesh_at("model", Mesh::box(Vec3(40.0f)), {0, -500, 20}, green);
+    auto& canvas = h.world().create("Canvas");
+    canvas.add_component<Canvas>();
+    canvas.add_component<UiRect>();
+    auto& panel = h.world().create("Panel", &canvas);
+    auto& rect = panel.add_component<UiRect>();
+    // The upper half of the screen.
+    rect.anchor_min = {0.0f, 0.5f};
+    rect.anchor_max = {1.0f, 1.0f};
+    rect.size_delta = Vec2(0.0f);
+    rect.set_anchored_position(Vec3(0.0f));
+    panel.add_component<CameraView>().camera = &puzzle;
+    render();
+    EXPECT_TRUE(greenish(pixel_at({45.0f, 120.0f})));
+    EXPECT_TRUE(reddish(pixel_at({45.0f, 40.0f})));
 }
 
 TEST_F(RendererTest, WhatIsBehindTheCameraOrSwitchedOffIsNotDrawn)
@@ -240,6 +265,35 @@ TEST_F(RendererTest, CanvasesGoBySortOrderAndWidgetsBySceneOrder)
     lower.object().parent()->get_component<Canvas>()->set_enabled(false);
     render();
     EXPECT_EQ(centre(), pack_color(green));
+}
+
+TEST_F(RendererTest, AMaskedWidgetClipsWhatItsChildrenDrawOutsideIt)
+{
+    // A list box in the lower half of the screen, and a row pushed up out of it.
+    auto& canvas = h.world().create("Canvas");
+    canvas.add_component<Canvas>();
+    canvas.add_component<UiRect>();
+    auto& list = h.world().create("List", &canvas);
+    auto& list_rect = list.add_component<UiRect>();
+    list_rect.anchor_min = Vec2(0.0f);
+    list_rect.anchor_max = Vec2(1.0f, 0.5f);
+    list_rect.size_delta = Vec2(0.0f);
+    Image& row = stretched_image(list, red);
+    row.object().get_component<UiRect>()->size_delta = {0.0f, 200.0f};
+    render();
+    const Vec2 screen = h.world().screen_size();
+    const Vec2 above{screen.x * 0.5f, screen.y * 0.5f + 50.0f};
+    const Vec2 inside{screen.x * 0.5f, screen.y * 0.25f};
+    ASSERT_EQ(pixel_at(above), pack_color(red)) << "unmasked, the row spills over";
+
+    list.add_component<RectMask>();
+    render();
+    EXPECT_EQ(pixel_at(above), sky());
+    EXPECT_EQ(pixel_at(inside), pack_color(red));
+    // The clip ends with the masked widget: a later sibling draws where it likes.
+    stretched_image(canvas, blue);
+    render();
+    EXPECT_EQ(pixel_at(above), pack_color(blue));
 }
 
 TEST_F(RendererTest, ASpriteIsStretchedTintedAndTurnedWithItsWidget)

@@ -4,6 +4,7 @@
 #include "platform/pref_store.h"
 #include "platform/text_reveal.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "state/LoadGoogle.h"
@@ -35,6 +36,8 @@ struct ChatMessengerTest : ::testing::Test {
         LoadGoogle::Forget();
         anchor_top(content);
         content.size_delta = {0.0f, 0.0f};
+        // The window is the rows' viewport, eighteen rows tall.
+        window.add_component<UiRect>().size_delta = {1020.0f, 18 * 70.0f};
 
         SceneObject& prefab = h.world().create("Text Prefab", &window);
         anchor_top(prefab.add_component<UiRect>());
@@ -158,7 +161,9 @@ TEST_F(ChatMessengerTest, RowsStackDownwardAndAppearTheFrameAfter)
     EXPECT_EQ(scroll(), 0.0f);
 }
 
-TEST_F(ChatMessengerTest, FromTheNineteenthRowEachRowScrollsByOneRow)
+// Scrolled by the rows' own spacing, the newest row stays on the viewport's
+// lower edge however long the talk grows.
+TEST_F(ChatMessengerTest, FromTheNineteenthRowTheNewestRowStaysWhollyInView)
 {
     h.frame();
     for (int n = 1; n <= 18; ++n)
@@ -166,7 +171,8 @@ TEST_F(ChatMessengerTest, FromTheNineteenthRowEachRowScrollsByOneRow)
     EXPECT_EQ(scroll(), 0.0f);
     for (int n = 19; n <= 25; ++n) {
         chat.NewMessenger("行", 0);
-        EXPECT_FLOAT_EQ(scroll(), 77.5f * float(n - 18));
+        EXPECT_FLOAT_EQ(scroll(), 70.0f * float(n - 18));
+        EXPECT_FLOAT_EQ(row_y(n) - 70.0f + scroll(), -18 * 70.0f) << "row " << n << "'s lower edge on the viewport's";
     }
     h.frame();
     EXPECT_FLOAT_EQ(content.size_delta.y, 25 * 77.5f + 70.0f);
@@ -244,16 +250,67 @@ TEST_F(ChatMessengerTest, StoredRowsComeBackOnceTheFirstMissionIsDone)
     EXPECT_EQ(h.text_key(ProgressKeys::ChatMessenger(4)), "N>第四");
 }
 
-TEST_F(ChatMessengerTest, ALongRestoredChatShowsItsTopAndOutgrowsTheScenesLength)
+TEST_F(ChatMessengerTest, ALongRestoredChatShowsItsNewestRowAndOutgrowsTheScenesLength)
 {
     chat.Content.assign(2, std::nullopt);
     store_rows(25);
     h.prefs().set_int(ProgressKeys::MissionPingXi(1), 2);
     h.frame();
     EXPECT_EQ(row_count(), 25u);
-    EXPECT_EQ(scroll(), 0.0f);
+    EXPECT_FLOAT_EQ(scroll(), 70.0f * 7);
     ASSERT_EQ(chat.Content.size(), 25u);
     EXPECT_EQ(chat.Content[24], "第25行");
+}
+
+TEST_F(ChatMessengerTest, StoredRowsComeBeforeARowAddedBeforeTheWindowStarts)
+{
+    store_rows(3);
+    h.prefs().set_int(ProgressKeys::MissionTutorial1, 2);
+    window.set_active(false);
+    h.frame();
+    // A sequence shows the window and speaks in one step, before its start.
+    window.set_active(true);
+    chat.NewMessenger("新", 0);
+    h.frame();
+    EXPECT_EQ(row_count(), 4u);
+    EXPECT_EQ(h.key(ProgressKeys::ChatMessengerRow), 4);
+    EXPECT_EQ(h.text_key(ProgressKeys::ChatMessenger(1)), "第1行");
+    EXPECT_EQ(h.text_key(ProgressKeys::ChatMessenger(4)), "N>新");
+    EXPECT_FLOAT_EQ(row_y(4), -210.0f);
+}
+
+TEST_F(ChatMessengerTest, DragAndWheelScrollBackThroughTheTalkAndANewRowBringsTheNewest)
+{
+    // A canvas without a scaler, the screen's size: canvas units are pixels.
+    window.add_component<Canvas>();
+    h.frame();
+    for (int n = 1; n <= 25; ++n)
+        chat.NewMessenger("行", 0);
+    const float newest = 25 * 70.0f - window.get_component<UiRect>()->size().y;
+    ASSERT_FLOAT_EQ(scroll(), newest);
+    const UiRect::Area area = window.get_component<UiRect>()->screen_area();
+    const Vec2 middle = area.min + area.size * 0.5f;
+
+    // The rows follow the finger: down brings earlier rows in, and no
+    // further than the first.
+    h.press(middle);
+    h.drag_to(middle - Vec2{0.0f, 140.0f});
+    EXPECT_FLOAT_EQ(scroll(), newest - 140.0f);
+    h.drag_to(middle - Vec2{0.0f, 2000.0f});
+    h.release(middle - Vec2{0.0f, 2000.0f});
+    EXPECT_FLOAT_EQ(scroll(), 0.0f);
+
+    h.world().input().pointer_moved(middle);
+    h.world().input().wheel_scrolled(-1.0f);
+    h.frame();
+    EXPECT_FLOAT_EQ(scroll(), 3 * 70.0f) << "a wheel step toward the player shows three later rows";
+    h.world().input().pointer_moved(area.min - Vec2{10.0f});
+    h.world().input().wheel_scrolled(-1.0f);
+    h.frame();
+    EXPECT_FLOAT_EQ(scroll(), 3 * 70.0f) << "the wheel away from the rows leaves them";
+
+    chat.NewMessenger("新", 0);
+    EXPECT_FLOAT_EQ(scroll(), newest + 70.0f);
 }
 
 struct RestoreGate {

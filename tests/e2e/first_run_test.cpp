@@ -182,6 +182,12 @@ TEST_F(FirstRun, OpeningTutorialsAndTheUsbPuzzle)
     EXPECT_FALSE(tandro->is_sequence_running("MissionTutorial2"));
     EXPECT_NE(repos.camState, view);
     EXPECT_TRUE(tandro->Landmark[2]->active_self());
+    // The bag was still open: the turn of the hidden map is done when it shows again.
+    click("FileBack");
+    click("FolderClose");
+    h.frame();
+    const float pitch = repos.camState == 0 ? CameraRepos::top_down_pitch : CameraRepos::oblique_pitch;
+    EXPECT_NEAR(tandro->MapCamera->object().transform().euler_angles().x, pitch, 0.01f);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(TitleToMap, TheStartButtonGoesThroughTheLoadingScreenToTheMap)
     h.frames(10);
     EXPECT_FALSE(find("Title"));
     ASSERT_TRUE(find("DesplayLoading"));
-    EXPECT_EQ(find("DesplayLoading")->get_component<Text>()->shown().rfind("loading...", 0), 0u);
+    EXPECT_EQ(find("DesplayLoading")->get_component<Text>()->shown().rfind("載入中…", 0), 0u);
 
     h.run_for(6.0f);
     EXPECT_FALSE(find("Loading"));

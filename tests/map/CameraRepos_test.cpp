@@ -110,5 +110,28 @@ TEST_F(CameraReposTest, PanHandlerComesBackOnWhenSomethingElseSwitchedItOff)
     EXPECT_TRUE(map.handle->enabled());
 }
 
+TEST_F(CameraReposTest, TheCameraWalksWithThePlayerInBothViewsButNotDuringAPan)
+{
+    for (int view = 0; view < 2; ++view) {
+        SCOPED_TRACE(view);
+        const Vec3 before = map.position();
+        const Vec3 player = map.player.transform().position();
+        for (int step = 1; step <= 40; ++step) {
+            map.player.transform().set_position(player + Vec3{0.5f, 0.0f, 0.25f} * static_cast<float>(step));
+            h.frame();
+        }
+        expect_near(map.position(), before + Vec3{20.0f, 0.0f, 10.0f});
+        map.repos->ChangeState();
+        h.run_for(1.25f);
+    }
+
+    // Held down, the view stays with the finger.
+    const Vec3 held = map.position();
+    h.press({100.0f, 100.0f});
+    map.player.transform().set_position(map.player.transform().position() + Vec3{5.0f, 0.0f, 0.0f});
+    h.frame();
+    expect_near(map.position(), held);
+}
+
 } // namespace
 } // namespace pingxi

@@ -1,6 +1,8 @@
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
+#include "support/loopback_server.h"
 #include "support/temp_dir.h"
+#include "support/test_certificate.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -39,36 +41,7 @@ void send(httplib::Response& res, int status, const json& body)
     res.set_content(body.dump(), "application/json");
 }
 
-// An HTTP(S) server on a free loopback port, serving on its own thread.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
-        std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : server_(std::move(server))
-    {
-        routes(*server_);
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer()
-    {
-        server_->stop();
-        thread_.join();
-    }
-
-    int port() const { return port_; }
-    std::string address(const char* scheme = "http", const char* host = "127.0.0.1") const
-    {
-        return std::string(scheme) + "://" + host + ":" + std::to_string(port_);
-    }
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+using testing::LoopbackServer;
 
 class HttpTablesTest : public ::testing::Test {
 protected:
@@ -516,10 +489,7 @@ TEST_F(HttpTablesTest, ServiceCertificatesAreVerified)
     testing::TempDir dir;
     const auto certificate = dir / "service.pem";
     const auto key = dir / "service.key";
-    const std::string make_certificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                         " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout "
-        + key.string() + " -out " + certificate.string() + " >/dev/null 2>&1";
-    if (std::system(make_certificate.c_str()) != 0)
+    if (!testing::make_test_certificate(certificate, key))
         GTEST_SKIP() << "the openssl command cannot make a test certificate";
     LoopbackServer server([](httplib::Server& s) { s.Get("/v1/tables/NorTalk/rows", [](const auto&, auto& res) { send(res, 200, json::array()); }); },
         std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str()));

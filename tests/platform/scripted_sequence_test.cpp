@@ -116,6 +116,17 @@ TEST_F(SequenceTest, AnUnknownNameStartsNothingAndLogsOneLine)
     EXPECT_EQ(h.world().sequences().running_count(), 0u);
 }
 
+TEST_F(SequenceTest, ANameStillRunningIsNotStartedAgainAndOnceEndedStartsAfresh)
+{
+    EXPECT_TRUE(teller.start_sequence("Talk"));
+    EXPECT_FALSE(teller.start_sequence("Talk"));
+    EXPECT_TRUE(h.log().contains("running already"));
+    EXPECT_EQ(h.world().sequences().running_count(), 1u);
+    h.run_for(1.25f);
+    EXPECT_EQ(teller.steps.size(), 3u) << "one copy, each step once";
+    EXPECT_TRUE(teller.start_sequence("Talk"));
+}
+
 TEST_F(SequenceTest, HidingOrDestroyingTheOwnerStopsItsSequencesSwitchingOffDoesNot)
 {
     teller.start_sequence("Talk");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace pingxi {
 namespace {
@@ -35,13 +37,25 @@ protected:
         std::ofstream(dir / "content" / "tables" / file, std::ios::binary | std::ios::trunc) << text;
     }
 
-    // The payload of the one response that the next frame hands out.
+    // The payload of the one response that the next frames hand out; an
+    // account operation's comes once its password is hashed.
     json answer(SqliteTables& tables)
     {
         responses.clear();
-        tables.deliver();
+        settle(tables);
         EXPECT_EQ(responses.size(), 1u);
         return responses.empty() ? json() : json::parse(responses.back().payload);
+    }
+
+    // Frames until an answer has come, or a few seconds have passed.
+    void settle(SqliteTables& tables)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        tables.deliver();
+        while (responses.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            tables.deliver();
+        }
     }
 
     json table(SqliteTables& tables, std::string_view name)
@@ -350,7 +364,7 @@ TEST_F(SqliteTablesTest, AccountTableIsNeverReadOrWrittenAsATable)
     auto tables = open();
     ASSERT_TRUE(tables);
     tables->register_account("amy", "Secret1");
-    tables->deliver();
+    settle(*tables);
     const std::string reason = "use the account operations";
     tables->get_table("Account");
     expect_refused(*tables, reason);
@@ -378,13 +392,16 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
 
     // A registration opens the session in which the empty save is created.
     tables->register_account("amy", "pw-amy");
+    answer(*tables);
     tables->create_object("AccountData", R"({"Account":"amy","MPX01":0})");
+    answer(*tables);
     tables->register_account("bob", "pw-bob");
+    answer(*tables);
     tables->create_object("AccountData", R"({"Account":"bob","MPX01":2})");
-    tables->deliver();
+    answer(*tables);
 
     tables->login("amy", "pw-amy");
-    tables->deliver();
+    answer(*tables);
     EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["amy",0]])"));
     tables->get_objects("AccountData", "Account", "amy");
     EXPECT_EQ(answer(*tables), json::parse(R"([["amy",0]])"));
@@ -419,11 +436,11 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
     EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2]])"));
 
     tables->login("bob", "wrong");
-    tables->deliver();
+    answer(*tables);
     tables->get_objects("AccountData", "Account", "amy");
     expect_refused(*tables, no_session);
     tables->login("bob", "pw-bob");
-    tables->deliver();
+    answer(*tables);
     EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["bob",2]])")) << "amy's update touched only her row";
 }
 
@@ -476,6 +493,42 @@ TEST_F(SqliteTablesTest, ShippedContentLoadsWithEveryCellTheStoryReads)
         some_open = some_open || shop[1] == 1;
     }
     EXPECT_TRUE(some_open);
+}
+
+} // namespace
+} // namespace pingxi
+
+namespace pingxi {
+namespace {
+
+TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttemptHoldsTheSession)
+{
+    auto tables = open();
+    ASSERT_TRUE(tables);
+    tables->register_account("amy", "pw-amy");
+    EXPECT_TRUE(tables->busy());
+    tables->get_table("NorTalk");
+    tables->deliver();
+    // The table's answer does not wait for the hash.
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].kind, QueryKind::get_table);
+    EXPECT_EQ(answer(*tables)["registered"], true);
+    EXPECT_FALSE(tables->busy());
+
+    tables->login("amy", "pw-amy");
+    tables->login("amy", "wrong");
+    std::vector<json> outcomes;
+    while (outcomes.size() < 2) {
+        const json one = answer(*tables);
+        if (one.is_null())
+            break;
+        outcomes.push_back(one);
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0]["accepted"], true);
+    EXPECT_EQ(outcomes[1]["accepted"], false);
+    tables->get_objects("AccountData", "Account", "amy");
+    expect_refused(*tables, "no session: log in first");
 }
 
 } // namespace

@@ -60,6 +60,22 @@ TEST_F(TextRevealTest, RestartBeginsAgainFromTheFirstCharacter)
     EXPECT_EQ(text.text(), "十分__");
 }
 
+TEST_F(TextRevealTest, AFinishedRevealLeavesTheFrameUntilItStartsAgain)
+{
+    TextReveal& reveal = reveal_on("平溪");
+    h.frame();
+    EXPECT_TRUE(reveal.is_updating());
+    h.run_for(1.0f);
+    EXPECT_FALSE(reveal.is_updating()) << "a shown line costs a frame nothing";
+    reveal.restart();
+    EXPECT_TRUE(reveal.is_updating());
+    h.run_for(0.25f);
+    EXPECT_EQ(text.text(), "平_");
+    object.set_active(false);
+    object.set_active(true);
+    EXPECT_TRUE(reveal.is_updating()) << "shown again, it reveals again";
+}
+
 TEST_F(TextRevealTest, NoTextStaysNoText)
 {
     reveal_on(std::nullopt);

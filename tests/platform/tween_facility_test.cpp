@@ -219,17 +219,44 @@ TEST(TweenFacility, ADestroyedObjectAndItsSubtreeLoseTheirTweens)
     rig.h.frames(40); // stepping on must not reach the gone objects
 }
 
-TEST(TweenFacility, AHiddenObjectLosesItsTweensAndKeepsWhatWasSetMeanwhile)
+// A tile turned just before its panel closes: the turn is there when the
+// panel shows again, and what is set while it is hidden stays.
+TEST(TweenFacility, AHiddenObjectsTweensEndAtTheirEndValuesAndWhatIsSetLaterStays)
 {
     Rig rig;
-    rig.tweens.rotate_to(rig.object, {0.0f, 90.0f, 0.0f}, 0.5f, {0.4f, Ease::out_sine, Space::local});
+    rig.tweens.rotate_to(rig.object, {0.0f, 90.0f, 0.0f}, 0.5f, {0.0f, Ease::out_sine, Space::local});
+    rig.tweens.move_to(rig.object, {4.0f, 0.0f, 0.0f}, 1.0f, {0.5f, Ease::standard, Space::local});
     rig.h.frames(4);
     rig.parent.set_active(false);
-    turn_local(rig, {0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(rig.tweens.is_tweening(rig.object));
+    EXPECT_TRUE(same_turn(rig.object.transform().local_rotation, rotation_from_euler({0.0f, 90.0f, 0.0f})));
+    EXPECT_FLOAT_EQ(rig.object.transform().local_position.x, 4.0f) << "a tween still in its delay ends too";
+
+    rig.object.transform().local_position.x = 1.0f;
+    rig.tweens.scale_to(rig.object, {2.0f, 2.0f, 2.0f}, 1.0f);
     rig.h.frames(40);
     rig.parent.set_active(true);
     rig.h.frames(4);
+    EXPECT_FLOAT_EQ(rig.object.transform().local_position.x, 1.0f);
+    EXPECT_FLOAT_EQ(rig.object.transform().local_scale.x, 2.0f) << "started while hidden, it ends at once";
+}
+
+TEST(TweenFacility, ARotateAddDuringAnotherAddsToItsEnd)
+{
+    Rig rig;
+    const Options quick{0.0f, Ease::in_cubic, Space::local};
+    rig.tweens.rotate_add(rig.object, {0.0f, 0.0f, -90.0f}, 0.1f, quick);
+    rig.h.frame();
+    rig.tweens.rotate_add(rig.object, {0.0f, 0.0f, -90.0f}, 0.1f, quick);
+    rig.h.frames(8);
     EXPECT_FALSE(rig.tweens.is_tweening(rig.object));
+    EXPECT_TRUE(same_turn(rig.object.transform().local_rotation, rotation_from_euler({0.0f, 0.0f, 180.0f})))
+        << "two quick taps, two quarter turns";
+
+    // A second add before the first has begun still adds to it.
+    rig.tweens.rotate_add(rig.object, {0.0f, 0.0f, -90.0f}, 0.1f, {0.2f, Ease::in_cubic, Space::local});
+    rig.tweens.rotate_add(rig.object, {0.0f, 0.0f, -90.0f}, 0.1f, quick);
+    rig.h.frames(8);
     EXPECT_TRUE(same_turn(rig.object.transform().local_rotation, Quat(1.0f, 0.0f, 0.0f, 0.0f)));
 }
 

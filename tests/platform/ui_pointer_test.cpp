@@ -318,6 +318,21 @@ TEST_F(InputFieldTest, PressGivesTheFocusAndTypingGoesThere)
     EXPECT_EQ(password.text, "1234");
 }
 
+TEST_F(InputFieldTest, TextAnInputMethodIsComposingShowsInTheFocusedFieldOnly)
+{
+    h.tap(at({0.0f, 100.0f}));
+    type("平");
+    h.world().input().text_composing("xi");
+    h.frame();
+    EXPECT_EQ(account.text, "平") << "composing types nothing";
+    EXPECT_EQ(account.text_component->text(), "平xi");
+    EXPECT_EQ(password.text_component->text(), "");
+    EXPECT_TRUE(password.placeholder->enabled());
+    h.world().input().text_composing({});
+    type("溪");
+    EXPECT_EQ(account.text_component->text(), "平溪");
+}
+
 TEST_F(InputFieldTest, HiddenFieldLosesTheFocus)
 {
     h.tap(at({0.0f, 100.0f}));
@@ -343,7 +358,7 @@ TEST_F(InputFieldTest, TypingKeepsTheLimitMaskAndCharacters)
         {"backspace takes a whole character", 0, InputField::ContentType::standard, {"你好\b", "們"}, "你們", "你們"},
         {"backspace frees room under the limit", 2, InputField::ContentType::standard, {"一二三", "\b四"}, "一四", "一四"},
         {"backspace on empty text", 0, InputField::ContentType::standard, {"\b\b", "a"}, "a", "a"},
-        {"password masks each character", 0, InputField::ContentType::password, {"密碼ab"}, "密碼ab", "****"},
+        {"password masks each character", 0, InputField::ContentType::password, {"密碼ab"}, "密碼ab", "••••"},
         {"no line breaks in one line", 0, InputField::ContentType::standard, {"a\nb\r\t"}, "ab", "ab"},
     };
     for (const auto& c : cases) {

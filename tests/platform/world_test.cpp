@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ public:
     void remap_references(const ReferenceMap& map) override { map.remap(partner); }
 
     void note(const std::string& what) { journal_->push_back(label_ + ":" + what); }
+    using Component::set_updating;
     void relabel(std::string label) { label_ = std::move(label); }
 
 private:
@@ -164,6 +168,61 @@ TEST(World, InstantiateCopiesTheSubtreeAndPointsInnerReferencesAtTheCopies)
     copied_row->relabel("copy");
     copy.set_active(true);
     EXPECT_EQ(journal.front(), "copy:enable");
+}
+
+// Shows or hides an object, or switches a component's updates, from its own update.
+class Switcher : public Component {
+public:
+    std::function<void()> on_update;
+    void update() override { on_update(); }
+};
+
+// The frame's walks pass by subtrees with nothing to do; what changes during
+// a walk still counts in that same walk, in scene order.
+TEST(World, UpdatesSwitchedOffAreSkippedAndWhatChangesDuringTheWalkCountsAtOnce)
+{
+    SceneHarness h;
+    std::vector<std::string> journal;
+    auto& first = h.world().create("first");
+    auto& switcher = first.add_component<Switcher>();
+    auto& quiet = h.world().create("quiet");
+    auto& sleeper = h.world().create("sleeper", &quiet).add_component<Recorder>(journal, "sleeper");
+    auto& hidden = h.world().create("hidden");
+    hidden.add_component<Recorder>(journal, "hidden");
+    auto& last = h.world().create("last");
+    last.add_component<Recorder>(journal, "last");
+    switcher.on_update = [] {};
+    h.frame(0.0f);
+
+    sleeper.set_updating(false);
+    hidden.set_active(false);
+    journal.clear();
+    h.frame(0.25f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "sleeper:update"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "sleeper:fixed"), 12) << "only its update is switched off";
+    EXPECT_EQ(journal.back(), "last:update");
+
+    // Woken and shown by a component earlier in the scene, within the walk.
+    switcher.on_update = [&] {
+        sleeper.set_updating(true);
+        hidden.set_active(true);
+    };
+    journal.clear();
+    h.frame(0.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hidden:enable", "sleeper:update", "hidden:update", "last:update"}));
+
+    // A subtree moved under an object with nothing to do takes its work along.
+    switcher.on_update = [] {};
+    auto& shelf = h.world().create("shelf");
+    sleeper.object().set_parent(&shelf);
+    journal.clear();
+    h.frame(0.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hidden:update", "last:update", "sleeper:update"}));
+    h.world().destroy(shelf);
+    h.frame(0.0f);
+    journal.clear();
+    h.frame(0.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hidden:update", "last:update"}));
 }
 
 TEST(World, ReparentingKeepsTheWorldPose)

@@ -36,12 +36,12 @@ TEST_P(LoadingTest, CountsToOneHundredWaitsASecondThenTheWantedSceneTakesOver)
     EXPECT_EQ(scenes.progress_text(), before);
     for (int percent = 1; percent <= 100; ++percent) {
         h.frame();
-        ASSERT_EQ(scenes.progress_text(), "loading..." + std::to_string(percent) + "%");
+        ASSERT_EQ(scenes.progress_text(), "載入中…" + std::to_string(percent) + "%");
     }
     // The frame that ends the last count step starts the second's wait.
     h.frame();
     h.run_for(1.0f);
-    EXPECT_EQ(scenes.progress_text(), "loading...100%");
+    EXPECT_EQ(scenes.progress_text(), "載入中…100%");
     EXPECT_EQ(h.world().find(GetParam().scene), nullptr);
     h.frame();
     EXPECT_NE(h.world().find(GetParam().scene), nullptr);

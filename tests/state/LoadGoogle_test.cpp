@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace pingxi {
@@ -46,6 +48,34 @@ TEST_F(LoadGoogleTest, AsksForTheFourTablesInOrderWhenEnabled)
         EXPECT_EQ(h.tables().requests[i].kind, QueryKind::get_table);
         EXPECT_EQ(h.tables().requests[i].table, names[i]);
     }
+}
+
+TEST_F(LoadGoogleTest, ATableThatHasNotArrivedIsAskedForAgainWithLongerWaits)
+{
+    auto asked_for = [this](const std::string& table) {
+        return std::count_if(h.tables().requests.begin(), h.tables().requests.end(),
+            [&](const auto& request) { return request.table == table; });
+    };
+    arrive(QueryKind::get_table, "Shop", "[]");
+    // Waits of 2, 4, 8, 16, 32 s, then a minute each, counted from the first ask.
+    const float started = static_cast<float>(h.world().time()) - h.frame_time;
+    const float asks_at[] = {2.0f, 6.0f, 14.0f, 30.0f, 62.0f, 122.0f, 182.0f};
+    auto run_until = [&](float at) { h.run_for(started + at - static_cast<float>(h.world().time()), 0.125f); };
+    long asked = 1;
+    for (float at : asks_at) {
+        SCOPED_TRACE(at);
+        run_until(at - 0.25f);
+        EXPECT_EQ(asked_for("NorTalk"), asked);
+        run_until(at + 0.25f);
+        EXPECT_EQ(asked_for("NorTalk"), ++asked);
+    }
+    EXPECT_EQ(asked_for("Shop"), 1) << "a table that has arrived is not asked for again";
+
+    for (const char* table : {"NorTalk", "NorTalk_PingXi", "NorAnswer"})
+        arrive(QueryKind::get_table, table, "[]");
+    const std::size_t requests = h.tables().requests.size();
+    h.run_for(130.0f, 0.5f);
+    EXPECT_EQ(h.tables().requests.size(), requests);
 }
 
 TEST_F(LoadGoogleTest, EachResponseFillsOnlyItsOwnTable)

@@ -42,22 +42,58 @@ TEST_F(TandroTest, FreshInstallPlaysTheOpeningAndHidesTheFeatureButtons)
         EXPECT_FALSE(shown(i)) << i;
 }
 
-TEST_F(TandroTest, StartUpRestoresTheLandmarksFromTheTutorialKeys)
+TEST_F(TandroTest, StartUpBetweenTheTutorialsOffersTheSecondWithTheButtonsTheFirstUnlocked)
 {
     keys(2, 0);
     area.begin();
     EXPECT_FALSE(area.controller.is_sequence_running("Opening"));
     EXPECT_TRUE(shown(0));
-    EXPECT_FALSE(shown(1));
-    // The feature buttons keep their scene state.
-    EXPECT_TRUE(area.features[0]->active_self());
+    EXPECT_TRUE(shown(1)) << "the second tutorial's landmark";
+    EXPECT_FALSE(shown(2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(area.features[i]->active_self()) << i;
+    EXPECT_FALSE(area.features[3]->active_self()) << "the bag comes with the second tutorial";
     EXPECT_FALSE(area.features[1]->get_component<Animator>()->enabled());
 }
+
+// What a run that ended mid-sequence leaves behind, and what the next start makes of it.
+struct LeftOver {
+    const char* moment;
+    int tutorial1, tutorial2, in_mission, talking;
+    int tutorial1_after, tutorial2_after;
+    bool opening;
+};
+class TandroStartUp : public TandroTest, public ::testing::WithParamInterface<LeftOver> {};
+
+TEST_P(TandroStartUp, ClearsTheRunningFlagsAndOffersAnOrphanedTutorialAgain)
+{
+    const LeftOver& left = GetParam();
+    keys(left.tutorial1, left.tutorial2);
+    h.prefs().set_int("InMission1", left.in_mission);
+    h.prefs().set_int("NorTalking", left.talking);
+    area.begin();
+    EXPECT_EQ(h.key("InMission1"), 0);
+    EXPECT_EQ(h.key("NorTalking"), left.opening ? 1 : 0) << "only the opening, replayed, talks";
+    EXPECT_EQ(h.key("MissionTutorial1"), left.tutorial1_after);
+    EXPECT_EQ(h.key("MissionTutorial2"), left.tutorial2_after);
+    EXPECT_EQ(area.controller.is_sequence_running("Opening"), left.opening);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TandroStartUp,
+    ::testing::Values(LeftOver{"mid_opening", 0, 0, 0, 1, 0, 0, true},
+        LeftOver{"mid_first_tutorial", 1, 0, 1, 1, 0, 0, true},
+        LeftOver{"in_the_first_investigation", 1, 0, 1, 0, 0, 0, true},
+        LeftOver{"mid_second_tutorial", 2, 1, 1, 0, 2, 0, false},
+        LeftOver{"closing_the_second_tutorial", 2, 2, 1, 1, 2, 2, false}),
+    [](const auto& info) { return std::string(info.param.moment); });
 
 TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
 {
     keys(2, 2);
     h.prefs().set_int("InMission1", 1);
+    // As the map scene builds them, hidden until the story unlocks them.
+    for (SceneObject* button : area.features)
+        button->set_active(false);
     area.begin();
     EXPECT_TRUE(area.title_box.active_self());
     EXPECT_EQ(area.said(), "1-1");
@@ -65,6 +101,8 @@ TEST_F(TandroTest, StartUpWithBothTutorialsDoneGreetsAndClearsTheRunningFlag)
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(1));
     EXPECT_TRUE(shown(2));
+    for (SceneObject* button : area.features)
+        EXPECT_TRUE(button->active_self()) << button->name();
 }
 
 TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
@@ -83,7 +121,7 @@ TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
     EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
-TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
+TEST_F(TandroTest, TheCafeButtonWithinReachStartsTheCafeChatInTheSameFrame)
 {
     keys(2, 2);
     area.begin();
@@ -93,8 +131,49 @@ TEST_F(TandroTest, ATagWithNoSequenceYetStartsNothingAndSaysSoOnce)
     h.tap(area.pixel_of(button));
     EXPECT_EQ(h.key("InMission1"), 1);
     EXPECT_EQ(h.key("MissionRAvaCafe"), 1);
+    EXPECT_TRUE(area.controller.is_sequence_running("MissionRAvaCafe"));
     EXPECT_FALSE(button.get_component<Collider>()->enabled());
-    EXPECT_TRUE(h.log().contains("MissionRAvaCafe"));
+    EXPECT_EQ(area.last_chat_row(), "N>11-1");
+}
+
+TEST_F(TandroTest, TapsOnAnotherAreasButtonsAreLeftToItsController)
+{
+    keys(2, 2);
+    area.begin();
+    SceneObject& other = area.add_landmark("MissionPingXi01", "2", {30.0f, 0.0f, -20.0f});
+    SceneObject& button = *other.find_child("Tag/Tag_Btn");
+    put_player_at(other.transform().position());
+    area.title_box.set_active(false);
+    h.tap(area.pixel_of(other));
+    h.tap(area.pixel_of(button));
+    EXPECT_EQ(h.key("MissionPingXi01"), 0);
+    EXPECT_EQ(h.key("InMission1"), 0);
+    put_player_at(other.transform().position() + Vec3{40.0f, 0.0f, 0.0f});
+    h.tap(area.pixel_of(button));
+    EXPECT_FALSE(area.title_box.active_self()) << "nor does it say the player is too far from it";
+}
+
+TEST_F(TandroTest, ARunningMissionIsNotStartedAgainNorTappedWhileTheMapIsHidden)
+{
+    area.begin();
+    area.controller.FirstMap();
+    put_player_at(area.landmarks[0]->transform().position());
+    area.open_panel(0);
+    const Vec2 start = area.pixel_of(*area.start_buttons[0]);
+    h.tap(start);
+    ASSERT_TRUE(area.controller.is_sequence_running("MissionTutorial1"));
+    const std::string first_line = area.last_chat_row();
+    area.start_buttons[0]->get_component<Collider>()->set_enabled(true);
+    h.tap(start);
+    EXPECT_EQ(area.last_chat_row(), first_line) << "the running tutorial goes on, not from its first line";
+
+    area.controller.stop_all_sequences();
+    h.prefs().set_int("InMission1", 0);
+    h.prefs().set_int("MissionTutorial1", 0);
+    area.camera_object.set_active(false);
+    h.tap(start);
+    EXPECT_FALSE(area.controller.is_sequence_running("MissionTutorial1")) << "the map view is hidden";
+    EXPECT_EQ(h.key("MissionTutorial1"), 0);
 }
 
 TEST_F(TandroTest, TapFromTwelveUnitsOrMoreGetsTheTooFarLine)
@@ -156,6 +235,10 @@ TEST_F(TandroTest, CompletionHandlersSetTheirKeyOnceAndOnlyWhileSwitchedOn)
     area.controller.FolderBack();
     EXPECT_EQ(h.key("InMission1"), 1) << "FolderBack after the second tutorial changes nothing";
 
+    h.prefs().set_int("MissionTutorial2", 0);
+    area.controller.FolderBack();
+    EXPECT_EQ(h.key("MissionTutorial2"), 0) << "closing the bag before the second tutorial does not complete it";
+
     h.prefs().set_int("MissionTutorial2", 1);
     area.controller.set_enabled(false);
     area.controller.FolderBack();
@@ -163,6 +246,24 @@ TEST_F(TandroTest, CompletionHandlersSetTheirKeyOnceAndOnlyWhileSwitchedOn)
     area.controller.FirstMap();
     EXPECT_EQ(h.key("MissionTutorial2"), 1);
     EXPECT_FALSE(shown(0));
+}
+
+TEST_F(TandroTest, TheSecondTutorialSolvedInItsPuzzleClearsTheRunningFlag)
+{
+    keys(2, 0);
+    area.begin();
+    put_player_at(area.landmarks[1]->transform().position());
+    area.open_panel(1);
+    h.tap(area.pixel_of(*area.start_buttons[1]));
+    ASSERT_TRUE(area.controller.is_sequence_running("MissionTutorial2"));
+    h.run_for(3 * 1.5f + 3.0f + 0.25f);
+    // The USB puzzle sets only the mission key.
+    h.prefs().set_int("MissionTutorial2", 2);
+    h.frames(2);
+    EXPECT_EQ(h.key("InMission1"), 0);
+    h.run_for(1.5f + 3.0f + 3 * 1.5f + 0.25f);
+    EXPECT_TRUE(shown(2));
+    EXPECT_EQ(area.panel_text(2), "執行任務") << "the cafe's landmark offers its mission";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/remote_tables.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
         post(TableResponse{kind, std::move(table), std::move(payload)});
     }
     void fail(QueryKind kind, std::string_view table, std::string_view error) { post_failure(kind, table, error); }
+
+    bool busy() const override { return request_out; }
+    // What busy() says: a test sets it, from any thread, to stand for a
+    // request on its way.
+    std::atomic<bool> request_out{false};
 
     std::vector<Request> requests;
 

@@ -90,7 +90,7 @@ struct MainArea {
         controller.MapCamera = &camera;
         controller.PlayerTarget = &player.transform();
 
-        h.tables().respond(QueryKind::get_table, "NorTalk", story_table(12, 8));
+        h.tables().respond(QueryKind::get_table, "NorTalk", story_table(12, 10));
         h.tables().respond(QueryKind::get_table, "NorAnswer", R"([["是","否",""],["對","不對","也許"]])");
         h.frame();
     }
@@ -133,10 +133,8 @@ struct MainArea {
     }
 
     // Taps a landmark's marker, which opens its panel with the start button.
-    void open_panel(int landmark)
-    {
-        h.tap(pixel_of(*landmarks[landmark]));
-    }
+    void open_panel(int landmark) { open_panel_of(*landmarks[landmark]); }
+    void open_panel_of(const SceneObject& marker) { h.tap(pixel_of(marker)); }
     Landmark& landmark(int index) const { return *landmarks[index]->get_component<Landmark>(); }
     std::string panel_text(int index) const { return landmark(index).Tag_txt->shown(); }
     const Sprite* marker_picture(int index) const
@@ -219,6 +217,8 @@ private:
 
     void build_chat(World& world)
     {
+        // The window is the rows' viewport: eighteen rows tall.
+        chat_window.add_component<UiRect>().size_delta = {1020.0f, 18 * ChatMessenger::row_spacing};
         auto& content_rect = chat_content.add_component<UiRect>();
         content_rect.anchor_min = content_rect.anchor_max = content_rect.pivot = Vec2{0.5f, 1.0f};
         chat.Text_Prefab = &world.create("Text Prefab", &chat_window);

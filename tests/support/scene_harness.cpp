@@ -15,8 +15,10 @@ Log& quiet(Log& log)
 
 // The pointer reaches the user interface as in the game: taps on widgets go to
 // them, not to the map.
-SceneHarness::SceneHarness()
-    : tables_(quiet(log_)), world_(World::Services{log_, prefs_, tables_}), ui_(UiPointer::install(world_))
+SceneHarness::SceneHarness() : SceneHarness(nullptr) {}
+
+SceneHarness::SceneHarness(std::unique_ptr<PrefStorage> storage)
+    : prefs_(std::move(storage)), tables_(quiet(log_)), world_(World::Services{log_, prefs_, tables_}), ui_(UiPointer::install(world_))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "platform/world.h"
 #include "support/fake_tables.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ namespace pingxi::testing {
 class SceneHarness {
 public:
     SceneHarness();
+    // Keys kept in `storage`, which a later harness can open again: a new run
+    // on the same progress store.
+    explicit SceneHarness(std::unique_ptr<PrefStorage> storage);
 
     World& world() { return world_; }
     Log& log() { return log_; }

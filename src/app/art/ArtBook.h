@@ -10,17 +10,21 @@
 
 namespace pingxi {
 
+class Drawing;
 class GlyphSource;
 
-// Every picture the game draws for itself, by name, drawn once when the book
-// is made and kept for its life: the scenes and the content files refer to
-// them by these names.
+// Every picture the game draws for itself, by name, kept for the book's
+// life: the scenes and the content files refer to them by these names. Each
+// is drawn on its first showing, so that start-up draws only what the first
+// frame shows.
 class ArtBook {
 public:
     static constexpr std::string_view clue_old_street = "clue_old_street";
     static constexpr std::string_view photo_lantern_over_rail = "photo_lantern_over_rail";
     static constexpr std::string_view photo_lantern_by_platform = "photo_lantern_by_platform";
     static constexpr std::string_view photo_water_pipe_wall = "photo_water_pipe_wall";
+    static constexpr std::string_view photo_lanterns_cafe_name = "photo_lanterns_cafe_name";
+    static constexpr std::string_view photo_cafe_front = "photo_cafe_front";
     static constexpr std::string_view photo_locked = "photo_locked";
     // The find-the-difference puzzle's stages (app/art/stages.h holds their differences).
     static constexpr std::string_view stage_old_street = "stage_old_street";
@@ -59,15 +63,20 @@ public:
     const Sprite* find(std::string_view name) const;
     std::vector<std::string_view> names() const;
 
-    // The words as a handwritten title, ink on a clear ground; drawn on the
-    // first ask and kept, so the same words give the same sprite.
+    // The words as a handwritten title, ink on a clear ground; measured on
+    // the first ask and kept, so the same words give the same sprite.
     const Sprite& handwriting(std::string_view words);
+    // A skylight puzzle lantern with a part of a character on it (app/art/lanterns.h).
+    const Sprite& lantern(std::string_view part, std::string_view note = {});
 
 private:
+    void add(std::string_view name, int width, int height, std::function<Drawing()> draw);
+
     GlyphSource& hand_;
     // Nodes of a map stay where they are: widgets keep pointers to them.
     std::map<std::string, Sprite, std::less<>> pictures_;
     std::map<std::string, Sprite, std::less<>> titles_;
+    std::map<std::string, Sprite, std::less<>> lanterns_;
 };
 
 } // namespace pingxi

@@ -59,16 +59,19 @@ void Drawing::blend(int x, int y, Color color, float coverage)
     target.a = alpha + target.a * keep;
 }
 
+Drawing::PixelBox Drawing::pixels_around(Point min, Point max) const
+{
+    // One pixel beyond the shape holds the smoothed edge.
+    return {std::max(0, static_cast<int>(std::floor(min.x - 1.0f))), std::max(0, static_cast<int>(std::floor(min.y - 1.0f))),
+        std::min(width_ - 1, static_cast<int>(std::ceil(max.x + 1.0f))), std::min(height_ - 1, static_cast<int>(std::ceil(max.y + 1.0f)))};
+}
+
 template <typename Distance>
 void Drawing::fill(Point min, Point max, const Paint& paint, Distance distance)
 {
-    // One pixel beyond the shape holds the smoothed edge.
-    const int x0 = std::max(0, static_cast<int>(std::floor(min.x - 1.0f)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(min.y - 1.0f)));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(max.x + 1.0f)));
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(max.y + 1.0f)));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    const PixelBox box = pixels_around(min, max);
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) {
             const Point centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             const float coverage = std::clamp(0.5f - distance(centre), 0.0f, 1.0f);
             if (coverage > 0.0f)
@@ -148,18 +151,69 @@ void Drawing::polygon(const std::vector<Point>& points, const Paint& paint)
         min = {std::min(min.x, p.x), std::min(min.y, p.y)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y)};
     }
-    fill(min, max, paint, [&](Point p) {
+    // The edge's crossing of the row through `y`, computed alike for every
+    // pixel of the row, so that the spans keep the even-odd rule's pixels.
+    auto crossing = [](const Point& a, const Point& b, float y) { return (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x; };
+    auto signed_distance = [&](Point p) {
         float nearest = 1e30f;
         bool inside = false;
         for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Point& a = points[i];
             const Point& b = points[j];
             nearest = std::min(nearest, segment_distance(p, a, b));
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            if ((a.y > p.y) != (b.y > p.y) && p.x < crossing(a, b, p.y))
                 inside = !inside;
         }
         return inside ? -nearest : nearest;
-    });
+    };
+    // Only pixels this close to an edge are smoothed; the rest of a row is
+    // wholly inside or outside, which its crossings tell a span at a time.
+    constexpr float near_edge = 1.0f;
+    const PixelBox box = pixels_around(min, max);
+    std::vector<float> crossings;
+    std::vector<char> smoothed(static_cast<std::size_t>(box.x1 - box.x0 + 1));
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const float centre_y = static_cast<float>(y) + 0.5f;
+        crossings.clear();
+        std::fill(smoothed.begin(), smoothed.end(), 0);
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const Point& a = points[i];
+            const Point& b = points[j];
+            if ((a.y > centre_y) != (b.y > centre_y))
+                crossings.push_back(crossing(a, b, centre_y));
+            // The x extent of the edge's part within `near_edge` of the row.
+            if (centre_y + near_edge < std::min(a.y, b.y) || centre_y - near_edge > std::max(a.y, b.y))
+                continue;
+            float from_x = std::min(a.x, b.x);
+            float to_x = std::max(a.x, b.x);
+            if (a.y != b.y) {
+                const float t0 = std::clamp((centre_y - near_edge - a.y) / (b.y - a.y), 0.0f, 1.0f);
+                const float t1 = std::clamp((centre_y + near_edge - a.y) / (b.y - a.y), 0.0f, 1.0f);
+                from_x = std::min(a.x + (b.x - a.x) * t0, a.x + (b.x - a.x) * t1);
+                to_x = std::max(a.x + (b.x - a.x) * t0, a.x + (b.x - a.x) * t1);
+            }
+            const int first = std::max(box.x0, static_cast<int>(std::floor(from_x - near_edge - 0.5f)));
+            const int last = std::min(box.x1, static_cast<int>(std::ceil(to_x + near_edge - 0.5f)));
+            for (int x = first; x <= last; ++x)
+                smoothed[static_cast<std::size_t>(x - box.x0)] = 1;
+        }
+        std::sort(crossings.begin(), crossings.end());
+        std::size_t passed = 0;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const Point centre{static_cast<float>(x) + 0.5f, centre_y};
+            if (smoothed[static_cast<std::size_t>(x - box.x0)]) {
+                const float coverage = std::clamp(0.5f - signed_distance(centre), 0.0f, 1.0f);
+                if (coverage > 0.0f)
+                    blend(x, y, paint.at(centre), coverage);
+                continue;
+            }
+            // Inside when an odd number of crossings lie to the right.
+            while (passed < crossings.size() && crossings[passed] <= centre.x)
+                ++passed;
+            if ((crossings.size() - passed) % 2 == 1)
+                blend(x, y, paint.at(centre), 1.0f);
+        }
+    }
 }
 
 float Drawing::handwrite(GlyphSource& font, std::string_view utf8, Point pen, int pixel_size, const Paint& ink, float slant)
@@ -228,14 +282,14 @@ std::uint32_t Drawing::pixel(int x, int y) const
     return pack_color({p.r / p.a, p.g / p.a, p.b / p.a, p.a});
 }
 
-Sprite Drawing::to_sprite(std::string name) const
+std::vector<std::uint32_t> Drawing::rgba() const
 {
-    Sprite sprite{std::move(name), width_, height_, {}};
-    sprite.rgba.reserve(pixels_.size());
+    std::vector<std::uint32_t> rgba;
+    rgba.reserve(pixels_.size());
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            sprite.rgba.push_back(pixel(x, y));
-    return sprite;
+            rgba.push_back(pixel(x, y));
+    return rgba;
 }
 
 } // namespace pingxi

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ui/color.h"
 #include "platform/ui/sprite.h"
 
-#include <string>
+#include "platform/ui/color.h"
+
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -62,7 +63,10 @@ public:
 
     // The straight (not premultiplied) RGBA of a pixel, packed 0xRRGGBBAA.
     std::uint32_t pixel(int x, int y) const;
-    Sprite to_sprite(std::string name) const;
+    // Every pixel so, row by row from the top, as a sprite holds them.
+    std::vector<std::uint32_t> rgba() const;
+    // The same pixels as a sprite, drawn now.
+    Sprite to_sprite(std::string name) const { return Sprite{std::move(name), width_, height_, rgba()}; }
 
 private:
     struct Premultiplied {
@@ -71,6 +75,11 @@ private:
         float b = 0.0f;
         float a = 0.0f;
     };
+    // The pixels a shape within [min, max] may touch, bounds included.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    PixelBox pixels_around(Point min, Point max) const;
     // Lays `paint` over the pixels of the box, each by the coverage that
     // `distance` (signed, negative inside, in pixels) gives its centre.
     template <typename Distance>

@@ -98,7 +98,7 @@ Drawing circuit_cross()
 
 Drawing usb_connector()
 {
-    Drawing d(480, 240);
+    Drawing d(usb_width, usb_height);
     // The plug: a metal shell with its two windows.
     d.rounded_rect({330, 70}, {460, 170}, 6.0f, Paint(Color{0.86f, 0.88f, 0.90f, 1.0f}, {0, 70}, Color{0.62f, 0.65f, 0.68f, 1.0f}, {0, 170}));
     d.rect({370, 98}, {392, 116}, Color{0.25f, 0.27f, 0.30f, 1.0f});

@@ -13,7 +13,9 @@ inline constexpr int size = 128;
 Drawing circuit_straight(); // joins the left and right edges
 Drawing circuit_corner();   // joins the left and bottom edges
 Drawing circuit_cross();    // joins all four edges: right in any turn
-// The solved view of the USB puzzle: the stick with its circuit lit, 480 x 240.
+// The solved view of the USB puzzle: the stick with its circuit lit.
+inline constexpr int usb_width = 480;
+inline constexpr int usb_height = 240;
 Drawing usb_connector();
 // The end of the USB board: the stick's memory chip, which a trace reaches at
 // the middle of the picture's left edge.

@@ -8,6 +8,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
 {
     static const std::string_view story = LoadGoogle::NorTalkTable;
     static const std::string_view answers = LoadGoogle::NorAnswerTable;
+    static const std::string_view pingxi = LoadGoogle::NorTalkPingXiTable;
     static const std::vector<CellSpan> spans{
         {story, 1, 1, 1, "Tandro start-up with both tutorials done (title); Opening step 1 (chat)"},
         {story, 1, 2, 2, "Opening step 2 (chat)"},
@@ -23,8 +24,37 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
         {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
         {story, 10, 3, 5, "MissionTutorial2 steps 8 to 10 (title)"},
-        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)"},
-        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)"},
+        {answers, 0, 1, 3, "ChatMessenger.PrepareToAnswer(0) in Opening (answer buttons)", Blank::hides_answer},
+        {answers, 1, 1, 3, "ChatMessenger.PrepareToAnswer(1) in MissionTutorial1 (answer buttons)", Blank::hides_answer},
+        {pingxi, 0, 1, 2, "Tandro_PingXi Opening steps 1 and 2 (chat)"},
+        {pingxi, 0, 4, 6, "Tandro_PingXi Opening steps 5 (after answer 1) to 7 (chat)"},
+        {pingxi, 1, 4, 4, "Tandro_PingXi Opening step 5, after answer 2 or 3 (chat)"},
+        {pingxi, 2, 1, 1, "Tandro_PingXi Opening step 8 (title)"},
+        {pingxi, 2, 5, 5, "Tandro_PingXi, a start button tapped out of reach (title)"},
+        {pingxi, 4, 1, 6, "MissionPingXi01 steps 1 to 6 (chat, plain chat)"},
+        {pingxi, 7, 1, 3, "MissionPingXi01 steps 12 to 14 (chat)"},
+        {pingxi, 8, 1, 1, "MissionPingXi01 step 15 (title)"},
+        {pingxi, 9, 1, 8, "MissionPingXi02 intro (chat)"},
+        {pingxi, 10, 1, 4, "MissionPingXi02 outro (title)"},
+        {pingxi, 11, 1, 6, "MissionPingXi03 intro (chat)"},
+        {pingxi, 12, 1, 5, "MissionPingXi03 outro (title)"},
+        {pingxi, 13, 1, 5, "MissionPingXi04 steps 1 to 5 (chat)"},
+        {pingxi, 14, 1, 2, "MissionPingXi04 steps 7 and 8 (chat)"},
+        {pingxi, 14, 4, 7, "MissionPingXi04 steps 11 (answer 1) to 14 (chat)"},
+        {pingxi, 15, 4, 4, "MissionPingXi04 step 11, after answer 2 or 3 (chat)"},
+        {pingxi, 16, 1, 4, "MissionPingXi04 steps 15 to 18 (title)"},
+        {pingxi, 17, 1, 6, "MissionPingXi05 intro (chat)"},
+        {pingxi, 18, 1, 6, "MissionPingXi05 outro (title)"},
+        {pingxi, 19, 1, 7, "MissionPingXi06 intro (chat)"},
+        {pingxi, 20, 1, 6, "MissionPingXi06 outro (title)"},
+        {pingxi, 21, 1, 7, "MissionPingXi07 intro (chat, plain chat)"},
+        {pingxi, 22, 1, 6, "MissionPingXi07 outro (title)"},
+        {pingxi, 23, 1, 6, "MissionPingXi08 steps 1 to 6 (chat, plain chat)"},
+        {pingxi, 24, 1, 4, "MissionPingXi08 steps 8 to 11 (chat)"},
+        {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)", Blank::hides_answer},
+        {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
+        {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},
+        {story, 11, 1, 9, "MissionRAvaCafe steps 1 to 9 (chat)"},
     };
     return spans;
 }
@@ -45,6 +75,13 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::items()
         {"Item02_RAvaCafe_Sign", "the cafe mission; the bag keeps it as its second item"},
         {"Item01_FindDifferent", "the first Pingxi mission; Item01_FindDifferent is its puzzle"},
         {"Item02_WaterPipe", "the second Pingxi mission; Item02_WaterPipe is its puzzle"},
+        {"Item03_SkyLight", "the third Pingxi mission; Item03_SkyLightText is its puzzle"},
+        {"Item04_CafeBuilding", "the fourth Pingxi mission; Item04_CafeBuilding is its puzzle"},
+        {"Item04_CafeMenu", "the fourth Pingxi mission's second item, given after its dialogue"},
+        {"Item05_PingXiStation", "the fifth Pingxi mission; Item05_PingXiStation is its puzzle"},
+        {"Item06_MingTong", "the sixth Pingxi mission; Item06_MingTong is its puzzle"},
+        {"Item07_MeiYun", "the seventh Pingxi mission; Item07_MeiYun is its puzzle"},
+        {"Item08_MailBox", "the eighth Pingxi mission; Item08_MailBox is its puzzle"},
     };
     return uses;
 }
@@ -55,6 +92,13 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
         {"Polaroid_Tutorial", "Tutorial1 earns it"},
         {"Polaroid_01_PingXi", "Item01_FindDifferent earns it"},
         {"Polaroid_02_PingXi", "Item02_WaterPipe earns it"},
+        {"Polaroid_03_PingXi", "Item03_SkyLightText earns it"},
+        {"Polaroid_04_PingXi", "Item04_CafeBuilding earns it"},
+        {"Polaroid_05_PingXi", "Item05_PingXiStation earns it"},
+        {"Polaroid_06_PingXi", "Item06_MingTong earns it"},
+        {"Polaroid_07_PingXi", "Item07_MeiYun earns it"},
+        {"Polaroid_08_PingXi", "Item08_MailBox earns it"},
+        {"Polaroid_RAvaCafe", "RAvaCafe_Sign earns it"},
     };
     return uses;
 }

@@ -9,6 +9,10 @@ namespace pingxi {
 // missing line is found by the content check instead of by a player who sees
 // an empty chat row. A reader that starts reading new cells adds them here.
 struct ContentCatalogue {
+    // What an empty cell means: a gap in the story, or an answer button
+    // left out (a question with two answers), so long as one is left.
+    enum class Blank { gap, hides_answer };
+
     // Cells (row, first_column) to (row, last_column) of a table.
     struct CellSpan {
         std::string_view table;
@@ -16,6 +20,7 @@ struct ContentCatalogue {
         int first_column;
         int last_column;
         std::string_view reader;
+        Blank blank = Blank::gap;
     };
 
     // A landmark that stands for a shop: its `Storename` must be listed in

@@ -1,5 +1,6 @@
 #include "app/scenes/TandroGate.h"
 
+#include "account/AccountData.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/ui/text.h"
@@ -12,6 +13,8 @@ void TandroGate::start() { status->set_text(std::string(waiting_text)); }
 
 void TandroGate::update()
 {
+    if (account_data && account_data->loading)
+        return;
     if (LoadGoogle::NorContent && LoadGoogle::AnswerContent) {
         tandro->set_enabled(true);
         status->object().set_active(false);

@@ -10,7 +10,7 @@ namespace pingxi {
 
 void WorldLabel::update()
 {
-    const Vec3 pixel = camera->world_to_screen_point(target->transform().position());
+    const Vec3 pixel = camera->world_to_screen_point(target->transform().transform_point(local_point));
     const bool seen = target->active_in_hierarchy() && camera->object().active_in_hierarchy() && pixel.z > camera->near_plane;
     label->set_active(seen);
     if (!seen)

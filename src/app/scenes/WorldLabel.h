@@ -20,7 +20,11 @@ public:
     SceneObject* label = nullptr;
     // The scaler of the canvas the widget is on.
     CanvasScaler* scaler = nullptr;
-    // Canvas units from the target's point on the screen to the widget's centre.
+    // The point of the target that the widget is kept to, in the target's
+    // own space: an edge of a picture keeps the widget beside it, however
+    // near the camera stands and whichever way the picture faces.
+    Vec3 local_point{0.0f};
+    // Canvas units from that point on the screen to the widget's centre.
     Vec2 offset{0.0f};
 
 protected:

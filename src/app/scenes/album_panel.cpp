@@ -17,7 +17,9 @@ namespace pingxi {
 
 namespace {
 
-constexpr Vec2 slot_size{480.0f, 360.0f};
+// Three to a row, so that the ten photographs of the story fit one page.
+constexpr int columns = 3;
+constexpr Vec2 slot_size{320.0f, 240.0f};
 constexpr Vec2 card_size{920.0f, 1240.0f};
 const Place turn_control = Place::bottom(40.0f, {340.0f, 110.0f});
 
@@ -87,8 +89,8 @@ AlbumPanel build_album_panel(World& world, const SceneContext& context)
     int index = 0;
     for (const Polaroid& listed : context.collection->polaroids()) {
         Polaroid& photograph = *context.collection->polaroid(listed.ID);
-        const float x = (index % 2 == 0 ? -1.0f : 1.0f) * (slot_size.x * 0.5f + 12.0f);
-        const float down = 260.0f + static_cast<float>(index / 2) * (slot_size.y + 40.0f);
+        const float x = static_cast<float>(index % columns - 1) * (slot_size.x + 20.0f);
+        const float down = 260.0f + static_cast<float>(index / columns) * (slot_size.y + 30.0f);
         Button& button = ui::button(world, "Slot " + photograph.ID, root,
             {.anchor = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f}, .at = {x, -down}, .size = slot_size}, Color::white(), "", nullptr);
         auto& slot = button.object().add_component<PolaroidState>();

@@ -4,6 +4,9 @@
 // away. Each tutorial's search is offered while its mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
+#include "app/scenes/FirstSearchHint.h"
+#include "app/scenes/aim_button.h"
+#include "app/scenes/cafe_sign.h"
 #include "app/scenes/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -25,6 +28,7 @@
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
 
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,35 +38,21 @@ namespace pingxi {
 
 namespace {
 
-// A clue the camera can be aimed at: the tracker's name for it, what the
-// player reads, and where its content floats in front of the camera.
-struct Clue {
-    const char* target;
-    const char* caption;
-    Vec3 at;
-};
 // The first search needs the station's sign and one of the other two.
-constexpr Clue first_search_clues[] = {
+constexpr ArClue first_search_clues[] = {
     {"station_sign", "車站站牌", {-4.0f, 5.0f, 20.0f}},
     {"lantern_shop", "天燈店招牌", {4.5f, 1.5f, 20.0f}},
     {"rail_crossing", "平交道", {-1.0f, -3.5f, 20.0f}},
 };
-constexpr Clue second_search_clues[] = {
+constexpr ArClue second_search_clues[] = {
     {"old_street_bench", "老街長椅", {2.0f, -2.0f, 20.0f}},
 };
 
 constexpr float feed_distance = 30.0f;
 
-struct Search {
-    SceneObject* targets = nullptr;  // the image targets, in the 3D view
-    SceneObject* controls = nullptr; // their aiming buttons, on the canvas
-    std::vector<SceneObject*> checks;
-    Text* count = nullptr;
-};
-
 // An image target with a glowing lantern over it while it is found, its
 // `Check` beside its aiming button.
-SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, SceneObject& check)
+SceneObject& add_target(World& world, SceneObject& parent, const ArClue& clue, SceneObject& check)
 {
     SceneObject& target = world.create(std::string("Target ") + clue.target, &parent);
     target.transform().set_position(clue.at);
@@ -79,14 +69,32 @@ SceneObject& add_target(World& world, SceneObject& parent, const Clue& clue, Sce
     return target;
 }
 
-Search add_search(World& world, SceneObject& root, SceneObject& canvas, const char* name, std::span<const Clue> clues,
-    std::string_view mission, SimulatedTracker& tracker, float first_row)
+// A real camera's picture behind everything the AR camera sees, filling its
+// height as the tracker takes it to, far enough back that the content
+// placed on a target stands in front of it.
+void show_camera_picture(SceneObject& feed, const ArTracker& tracker, const Camera& camera)
 {
-    Search search;
+    const Sprite& picture = *tracker.camera_picture();
+    const float distance = camera.far_plane * 0.5f;
+    const float height = 2.0f * distance * std::tan(glm::radians(camera.field_of_view) * 0.5f);
+    feed.transform().set_position({0.0f, 0.0f, distance});
+    feed.transform().local_scale = {height * static_cast<float>(picture.width) / static_cast<float>(picture.height), height, 1.0f};
+    feed.get_component<SpriteRenderer>()->sprite = &picture;
+}
+
+} // namespace
+
+ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
+    std::string_view hint)
+{
+    SceneObject& root = *view.root;
+    SceneObject& canvas = *view.canvas;
+    constexpr float first_row = 40.0f;
+    ArSearch search;
     search.targets = &world.create(std::string(name) + " targets", &root);
     search.controls = &ui::group(world, std::string(name) + " controls", canvas, Place::fill());
     for (std::size_t i = 0; i < clues.size(); ++i) {
-        const Clue& clue = clues[i];
+        const ArClue& clue = clues[i];
         const float up = first_row + 130.0f * static_cast<float>(i);
         Text& check = ui::plate(world, std::string("Check ") + clue.target, *search.controls,
             {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, up}, .size = {260.0f, 110.0f}}, std::string("已辨識"), 40.0f,
@@ -95,22 +103,13 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
         search.checks.push_back(&check.object());
         add_target(world, *search.targets, clue, check.object());
 
-        const std::string aim = std::string("對準") + clue.caption;
-        const std::string away = std::string("移開") + clue.caption;
-        Button& button = ui::button(world, std::string("Aim ") + clue.target, *search.controls,
-            {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}}, ui::palette::dusk, aim, nullptr);
-        Text& caption = *button.object().find_child("Caption")->get_component<Text>();
-        const std::string target = clue.target;
-        button.on_click([&tracker, &caption, target, aim, away] {
-            if (tracker.in_view(target)) {
-                tracker.take_out_of_view(target);
-                caption.set_text(aim);
-            } else {
-                tracker.put_in_view(target);
-                caption.set_text(away);
-            }
-        });
+        // On a real camera the player aims it, not buttons.
+        if (view.tracker)
+            aim_button(world, *search.controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}},
+                *view.tracker, clue.target, clue.caption);
     }
+    search.hint = &ui::plate(world, std::string(name) + " hint", *search.controls, Place::top(150.0f, {1000.0f, 70.0f}), std::string(hint),
+        36.0f, ui::palette::terminal);
     search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
         std::string("0%"), 130.0f, ui::palette::lantern_soft);
 
@@ -123,8 +122,6 @@ Search add_search(World& world, SceneObject& root, SceneObject& canvas, const ch
     return search;
 }
 
-} // namespace
-
 ArView build_ar_view(World& world, const SceneContext& context)
 {
     ArView view;
@@ -132,24 +129,34 @@ ArView build_ar_view(World& world, const SceneContext& context)
     SceneObject& root = *view.root;
 
     SceneObject& camera = world.create("AR Camera", &root);
-    camera.add_component<Camera>();
-    auto& tracker = camera.add_component<SimulatedTracker>();
+    const Camera& lens = camera.add_component<Camera>();
+    SimulatedTracker* simulated = context.add_camera_tracker ? nullptr : &camera.add_component<SimulatedTracker>();
+    ArTracker& tracker = simulated ? *simulated : context.add_camera_tracker(camera);
     camera.add_component<CamereAutoFocus>();
     SceneObject& feed = world.create("Camera Feed", &root);
     feed.transform().set_position({0.0f, 0.0f, feed_distance});
     // The photograph's 4:3 over the whole height of the view.
     feed.transform().local_scale = {feed_distance * 1.54f, feed_distance * 1.155f, 1.0f};
     feed.add_component<SpriteRenderer>().sprite = context.art->find(ArtBook::clue_old_street);
+    if (tracker.camera_picture())
+        show_camera_picture(feed, tracker, lens);
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);
-    ui::plate(world, "Hint", canvas, Place::top(150.0f, {1000.0f, 70.0f}), std::string(">把鏡頭對準線索，等進度跑完_"), 36.0f,
-        ui::palette::terminal);
     view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
         ui::palette::night, "< 返回地圖", nullptr);
 
-    const Search first = add_search(world, root, canvas, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1, tracker, 40.0f);
-    const Search second = add_search(world, root, canvas, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2, tracker, 40.0f);
+    view.canvas = &canvas;
+    view.tracker = simulated;
+    const ArSearch first = add_ar_search(world, view, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1,
+        FirstSearchHint::aim_at_both);
+    const ArSearch second = add_ar_search(world, view, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2,
+        ">對準老街長椅，等進度跑完_");
+    // Which of the first search's clues is still to find; on the controls, which stay while the search counts.
+    auto& first_hint = first.controls->add_component<FirstSearchHint>();
+    first_hint.sign = first.checks[0];
+    first_hint.others = {first.checks[1], first.checks[2]};
+    first_hint.line = first.hint;
 
     // The searches count in their own objects, which go when they are done.
     view.first_search = &world.create("Tutorial1", first.targets).add_component<Tutorial1>();
@@ -162,6 +169,7 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.second_search->TestObj = second.checks.front();
     view.second_search->_AR = &root;
     view.second_search->Item01_USB = scene_item(world, context, "Item01_USB");
+    add_cafe_sign(world, context, root, canvas, simulated, camera, *view.leave);
     root.set_active(false);
     return view;
 }

@@ -38,7 +38,7 @@ void build_loading_scene(World& world, const SceneContext& context)
     SceneObject& block = ui::group(world, "DebugText", root, Place::centre({0.0f, 0.0f}, {900.0f, 1400.0f}));
     ui::label(world, "Lines", block, Place::fill(), std::string(scrolling_lines), 40.0f, {0.56f, 0.95f, 0.74f, 0.45f},
         Text::Alignment::upper_left);
-    Text& progress = ui::plate(world, "DesplayLoading", root, Place::centre({0.0f, 0.0f}, {640.0f, 120.0f}), std::string("loading...0%"),
+    Text& progress = ui::plate(world, "DesplayLoading", root, Place::centre({0.0f, 0.0f}, {640.0f, 120.0f}), std::string("載入中…0%"),
         56.0f, ui::palette::lantern_soft);
 
     auto& loading = root.add_component<Loading>();

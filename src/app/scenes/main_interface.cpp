@@ -2,6 +2,7 @@
 // the two guide buttons, the four feature buttons the story reveals, and
 // the panels the opening and the first tutorial show.
 #include "app/art/ArtBook.h"
+#include "app/scenes/KeepAnchors.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "dialogue/ChatMessenger.h"
@@ -13,6 +14,7 @@
 #include "platform/text_reveal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 
@@ -72,6 +74,8 @@ void add_chat_window(World& world, SceneObject& root, MainInterface& face)
     // The rows hang from the viewport's top edge, its origin, so that the
     // window's scrolling (a move of the content's local position) starts there.
     SceneObject& viewport = ui::group(world, "Viewport", object, Place::top(chat_header + 16.0f, {1020.0f, chat_height - chat_header - 32.0f}));
+    // Rows scrolled out of it are not drawn over the map.
+    viewport.add_component<RectMask>();
     SceneObject& content = ui::group(world, "Content", viewport, Place::top(0.0f, {1020.0f, 0.0f}));
     chat._ChatContent = content.get_component<UiRect>();
 
@@ -133,6 +137,8 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     MainInterface face;
     face.root = &ui::canvas(world, "MainUI", 0);
     SceneObject& root = *face.root;
+    // The bar stays on the bottom edge and the chat on the top in any window.
+    auto& anchors = root.add_component<KeepAnchors>();
 
     face.content_status = &ui::plate(world, "ContentStatus", root, Place::top(130.0f, {1000.0f, 72.0f}), std::nullopt, 36.0f);
 
@@ -154,6 +160,8 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
         // The later buttons pulse when they appear; the controller starts them.
         if (i >= 1)
             button.object().add_component<Animator>().set_enabled(false);
+        // The story shows each when it unlocks it, not while the content is on its way.
+        button.object().set_active(false);
         face.features.push_back(&button);
     }
 
@@ -161,6 +169,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     add_chat_window(world, root, face);
     add_story_panels(world, root, art, face);
 
+    anchors.remember();
     guide_switch.TitleChat_Obj = face.title_box;
     guide_switch.TitleContent = face.title;
     guide_switch.ChatMessenger_obj = face.chat_window;

@@ -1,8 +1,12 @@
 #include "app/scenes/map_scene.h"
 
+#include "account/Account.h"
+#include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/TandroGate.h"
+#include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
+#include "account/AccountData.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/NorSwitch.h"
 #include "map/CameraHandle.h"
@@ -10,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
+#include "puzzles/Item08_MailBox.h"
 #include "state/LoadGoogle.h"
 #include "story/Tandro.h"
 #include "story/Tutorial1.h"
@@ -26,20 +31,35 @@ void build_map_scene(World& world, const SceneContext& context)
     loader.Tandro = &tandro;
 
     MapView view = build_map_view(world, context);
+    add_bike_stations(world, context, view);
     MainInterface face = build_main_interface(world, context);
     ArView investigation = build_ar_view(world, context);
     BagPanel folder = build_bag_panel(world, context);
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
 
+    auto& save = story.add_component<AccountData>();
+    save.BagInventory = folder.bag;
+    build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
+    // Last, so that it lies over everything until the save is in.
+    AccountPanel accounts = build_account_panel(world, context);
+    accounts.account->AccountData = &save;
+
     auto& gate = story.add_component<TandroGate>();
     gate.tandro = &tandro;
     gate.status = face.content_status;
+    gate.account_data = &save;
 
     view.handle->ChatWindow = face.chat_window;
     face.chat->LoadGoogle = &loader;
     face.guide->Tandro = &tandro;
     face.guide->LoadGoogle = &loader;
+
+    // The mailbox uploads the cloud save when its last answer is in.
+    std::vector<Item08_MailBox*> mailboxes;
+    folder.root->get_components_in_children(mailboxes, true);
+    for (Item08_MailBox* mailbox : mailboxes)
+        mailbox->AccountData = &save;
 
     tandro.LoadGoogle = &loader;
     tandro.TitleChat_Obj = face.title_box;

@@ -4,12 +4,21 @@
 // by build_map_scene.
 
 #include "app/scenes/scene_context.h"
+#include "platform/location/geo_position.h"
+#include "platform/rotation.h"
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace pingxi {
 
+class Account;
+class AccountData;
+class AreaCheck;
 class BagInventory;
+class LoadGoogle;
+class Tandro_PingXi;
 class Button;
 class Camera;
 class CameraHandle;
@@ -18,6 +27,7 @@ class ChatMessenger;
 class Image;
 class NorSwitch;
 class SceneObject;
+class SimulatedTracker;
 class Tutorial1;
 class Tutorial2;
 class Text;
@@ -35,8 +45,23 @@ struct MapView {
     CameraHandle* handle = nullptr;
     SceneObject* player = nullptr;
     std::vector<SceneObject*> landmarks;
+    SceneObject* labels = nullptr; // the canvas of the landmarks' names
 };
 MapView build_map_view(World& world, const SceneContext& context);
+
+// Where a first run starts: Jingtong station, by the main area's first landmark.
+inline constexpr GeoPosition main_area_start{25.02400, 121.72360};
+
+// A mission's landmark at its place, in the landmark group `group` ("1" the
+// main area's, "2" Pingxi's), with its name over it on the map's labels.
+struct LandmarkPlace {
+    const char* mission;
+    const char* name;
+    GeoPosition where;
+    const char* storename; // a shop the "Shop" table opens and closes, or empty
+};
+SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const char* group, const SceneContext& context);
+void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name);
 
 // "MainUI": the guide's title box and chat, the guide buttons, the feature
 // buttons and the panels the story shows over them.
@@ -75,6 +100,8 @@ struct PuzzleFile {
 SceneObject& build_usb_file(const PuzzleFile& file, Item& item);
 SceneObject& build_find_difference_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
 SceneObject& build_water_pipe_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
+SceneObject& build_skylight_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
+SceneObject& build_cafe_building_file(const PuzzleFile& file, Item& item, Polaroid& photograph);
 
 // "Album", the photographs, with the preview card.
 struct AlbumPanel {
@@ -91,8 +118,29 @@ struct ArView {
     Button* leave = nullptr;
     Tutorial1* first_search = nullptr;
     Tutorial2* second_search = nullptr;
+    SceneObject* canvas = nullptr;
+    SimulatedTracker* tracker = nullptr; // null on a real camera
 };
 ArView build_ar_view(World& world, const SceneContext& context);
+
+// A clue the camera can be aimed at: the tracker's name for it, what the
+// player reads, and where its content floats in front of the camera.
+struct ArClue {
+    const char* target;
+    const char* caption;
+    Vec3 at;
+};
+// A search of the investigation view, offered while its mission runs: the
+// image targets with their content, an aiming button each, and the count.
+struct ArSearch {
+    SceneObject* targets = nullptr;  // the image targets, in the 3D view
+    SceneObject* controls = nullptr; // their aiming buttons, on the canvas
+    std::vector<SceneObject*> checks;
+    Text* hint = nullptr; // what to aim at
+    Text* count = nullptr;
+};
+ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
+    std::string_view hint);
 
 // "Photo": the tutorial photograph, which the first search shows when it is
 // done, with the button that leaves the investigation.
@@ -101,6 +149,30 @@ struct PhotoPanel {
     Button* leave = nullptr;
 };
 PhotoPanel build_photo_panel(World& world, const SceneContext& context);
+
+// "Account", the login and registration panel over everything; it hides
+// itself once the cloud save is in.
+struct AccountPanel {
+    SceneObject* root = nullptr;
+    Account* account = nullptr;
+};
+AccountPanel build_account_panel(World& world, const SceneContext& context);
+// The Pingxi area on the map view, its AR searches in the investigation
+// view, and its controller, switched on by the area check.
+struct PingXiParts {
+    const MapView* view = nullptr;
+    const MainInterface* face = nullptr;
+    const ArView* ar = nullptr;
+    const BagPanel* folder = nullptr;
+    LoadGoogle* loader = nullptr;
+    AccountData* account = nullptr;
+};
+struct PingXiArea {
+    Tandro_PingXi* controller = nullptr;
+    AreaCheck* check = nullptr;
+    std::vector<SceneObject*> landmarks;
+};
+PingXiArea build_pingxi_area(World& world, const SceneContext& context, const PingXiParts& parts);
 
 // The item or photograph the scene needs by ID; a missing one is said in the
 // log once and stands in as null for the caller to handle.

@@ -10,6 +10,7 @@
 #include "map/CameraHandle.h"
 #include "map/CameraRepos.h"
 #include "map/Landmark.h"
+#include "map/LandmarkPointer.h"
 #include "map/MarkerBillboard.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
@@ -30,18 +31,13 @@ namespace pingxi {
 
 namespace {
 
-// The main area's missions at the places they are about: the station where
-// the player starts, the old street east of it, and a cafe at its far end.
-struct LandmarkPlace {
-    const char* mission;
-    const char* name;
-    GeoPosition where;
-    const char* storename; // a shop the "Shop" table opens and closes, or empty
-};
+// The main area's missions at Jingtong, one stop up the line from Pingxi,
+// where the player starts: the station, the old street east of it, and a
+// cafe at its far end.
 constexpr LandmarkPlace main_area[] = {
-    {"MissionTutorial1", "平溪車站", {25.02535, 121.73836}, ""},
-    {"MissionTutorial2", "平溪老街", {25.02565, 121.73925}, ""},
-    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02610, 121.73990}, "ZDAY 咖啡"},
+    {"MissionTutorial1", "菁桐車站", main_area_start, ""},
+    {"MissionTutorial2", "菁桐老街", {25.02425, 121.72415}, ""},
+    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02455, 121.72475}, "ZDAY 咖啡"},
 };
 
 // The landmarks' group: their running flag is "InMission1".
@@ -78,11 +74,13 @@ SceneObject& add_player(World& world, SceneObject& home)
     return player;
 }
 
-// A landmark as the main-area controller and the landmark expect it: the
+} // namespace
+
+// A landmark as the area controllers and the landmark expect it: the
 // marker with its collider, picture, glow and billboard; the tag panel
 // (tagged "MapTag") above it; and the start button, two levels below the
 // marker, tagged with its mission.
-SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const SceneContext& context)
+SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const char* group, const SceneContext& context)
 {
     const ArtBook& art = *context.art;
     SceneObject& marker = world.create(std::string("Landmark ") + place.mission, &home);
@@ -101,7 +99,8 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
 
     SceneObject& panel = world.create(std::string("Tag ") + place.mission, &marker);
     panel.set_tag(std::string(Landmark::MapTag));
-    panel.transform().local_position = {0.0f, 0.85f, 0.0f};
+    // High enough over the marker that the landmark's name fits between them.
+    panel.transform().local_position = {0.0f, 1.05f, 0.0f};
     SceneObject& button = world.create(std::string("Start ") + place.mission, &panel);
     button.set_tag(place.mission);
     button.transform().local_scale = {start_button_width / marker_width, start_button_height / marker_height, 1.0f};
@@ -110,7 +109,7 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
     panel.set_active(false);
 
     auto& landmark = marker.add_component<Landmark>();
-    landmark.ID = main_area_group;
+    landmark.ID = group;
     landmark.MissionName = place.mission;
     landmark.Storename = place.storename;
     landmark.MissionTag = {art.find(ArtBook::marker_waiting), art.find(ArtBook::marker_done)};
@@ -123,8 +122,9 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
     return marker;
 }
 
-// The landmark's name over its marker and, while its panel is open, the
-// mission's state over the start button.
+// The landmark's name on its marker's top edge, clear of the player's marker
+// on the ground below, and, while its panel is open, the mission's state on
+// the start button's top edge.
 void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name)
 {
     auto& scaler = *canvas.get_component<CanvasScaler>();
@@ -137,7 +137,8 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_marker.camera = view.camera;
     over_marker.label = &title.object();
     over_marker.scaler = &scaler;
-    over_marker.offset = {0.0f, -110.0f};
+    over_marker.local_point = {0.0f, 0.5f, 0.0f};
+    over_marker.offset = {0.0f, 34.0f};
 
     SceneObject& state_holder = ui::group(world, std::string("State of ") + marker.name(), canvas, Place::fill());
     landmark.Tag_txt = &ui::label(world, "Tag_txt", state_holder, Place::centre({}, {300.0f, 56.0f}), std::nullopt, 34.0f,
@@ -147,10 +148,31 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_button.camera = view.camera;
     over_button.label = &landmark.Tag_txt->object();
     over_button.scaler = &scaler;
-    over_button.offset = {0.0f, 60.0f};
+    over_button.local_point = {0.0f, 0.5f, 0.0f};
+    over_button.offset = {0.0f, 30.0f};
 }
 
-} // namespace
+// The way to the next open landmark while it is off the screen, kept clear
+// of the main interface's bar at the bottom.
+void add_pointer(World& world, SceneObject& canvas, const MapView& view)
+{
+    constexpr Vec2 size{276.0f, 112.0f};
+    SceneObject& holder = ui::group(world, "Way to the next landmark", canvas, Place::fill());
+    Text& label = ui::plate(world, "Pointer", holder, Place::centre({}, size), std::nullopt, 32.0f, ui::palette::lantern_soft);
+    auto& pointer = holder.add_component<LandmarkPointer>();
+    pointer.MapCamera = view.camera;
+    pointer.PlayerTarget = &view.player->transform();
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        pointer.Places.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
+    pointer.Pointer = &label.object();
+    pointer.Label = &label;
+    pointer.scaler = canvas.get_component<CanvasScaler>();
+    pointer.side_margin = size.x * 0.5f + 12.0f;
+    pointer.top_margin = size.y * 0.5f + 150.0f;
+    // Above the bar and the title box over it.
+    pointer.bottom_margin = size.y * 0.5f + 440.0f;
+    label.object().set_active(false);
+}
 
 MapView build_map_view(World& world, const SceneContext& context)
 {
@@ -160,15 +182,21 @@ MapView build_map_view(World& world, const SceneContext& context)
     context.map->build(world, &map);
     add_map_camera(world, *view.home, view);
     view.player = &add_player(world, *view.home);
+    const Vec3 start = context.projection->to_map(main_area_start);
+    view.player->transform().set_position(start);
+    // The oblique view stands back from where the player starts.
+    view.camera->object().transform().set_position(view.camera->object().transform().position() + start);
     view.repos->PlayerTarget = &view.player->transform();
     // Straight under the map view: a marker's parent has no parent, so a tap
     // on the marker itself is never taken for a start button.
     for (const LandmarkPlace& place : main_area)
-        view.landmarks.push_back(&add_landmark(world, *view.home, place, context));
+        view.landmarks.push_back(&add_landmark(world, *view.home, place, main_area_group, context));
 
     SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
+    view.labels = &labels;
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
+    add_pointer(world, labels, view);
     return view;
 }
 

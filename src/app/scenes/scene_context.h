@@ -1,11 +1,17 @@
 #pragma once
 
+#include <functional>
+
 namespace pingxi {
 
+class ArTracker;
 class ArtBook;
+class CredentialStore;
+struct BikeShare;
 class CollectionContent;
 class MapProjection;
 class SceneLoader;
+class SceneObject;
 struct MapData;
 
 // What the scene builders make their scenes from: the program owns all of
@@ -16,6 +22,11 @@ struct SceneContext {
     CollectionContent* collection = nullptr;
     const MapData* map = nullptr;
     const MapProjection* projection = nullptr;
+    // Where the account panel remembers the password.
+    CredentialStore* credentials = nullptr;
+    const BikeShare* bikes = nullptr;
+    // Puts a camera's tracker on the AR camera; empty: the simulated tracker.
+    std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
 };
 
 } // namespace pingxi

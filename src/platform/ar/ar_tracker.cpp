@@ -1,5 +1,6 @@
 #include "platform/ar/ar_tracker.h"
 
+#include "platform/ar/image_target.h"
 #include "platform/world.h"
 
 namespace pingxi {
@@ -44,6 +45,29 @@ void ArTracker::unsubscribe(Subscription subscription)
 void ArTracker::announce_started() { tell(started_); }
 
 void ArTracker::announce_paused(bool paused) { tell(paused_, paused); }
+
+std::vector<ImageTarget*> ArTracker::live_targets() const
+{
+    std::vector<ImageTarget*> targets;
+    world().for_each_live_component([&](Component& component) {
+        if (auto* target = dynamic_cast<ImageTarget*>(&component))
+            targets.push_back(target);
+    });
+    return targets;
+}
+
+void ArTracker::report_targets(const std::function<bool(const ImageTarget&)>& in_view)
+{
+    for (ImageTarget* target : live_targets()) {
+        if (!target->reported()) {
+            target->report(TrackingStatus::no_pose);
+            continue;
+        }
+        const TrackingStatus next = next_status(target->status(), in_view(*target), device_tracking_running());
+        if (next != target->status())
+            target->report(next);
+    }
+}
 
 ArTracker* ArTracker::find(const World& world)
 {

@@ -9,7 +9,9 @@
 
 namespace pingxi {
 
+class ImageTarget;
 class World;
+struct Sprite;
 
 // The image-target tracker, on the AR camera's object. It reports each
 // target's status to the target's ImageTarget on the frame loop, tells its
@@ -23,6 +25,10 @@ public:
     // `paused` is true when the app goes into the background, false when it is back.
     Subscription subscribe_paused(std::function<void(bool paused)> handler);
     void unsubscribe(Subscription subscription);
+
+    // The camera's newest picture, the AR view's background; null when the
+    // tracker has no camera.
+    virtual const Sprite* camera_picture() const { return nullptr; }
 
     virtual FocusMode focus_mode() const = 0;
     virtual void set_focus_mode(FocusMode mode) = 0;
@@ -38,6 +44,12 @@ public:
 protected:
     void announce_started();
     void announce_paused(bool paused);
+    // The scene's live image targets, in scene order.
+    std::vector<ImageTarget*> live_targets() const;
+    // One step of next_status for each live target, by whether it is in view
+    // now. A target's first report, at its first frame, is no pose, so that
+    // its content starts out switched off.
+    void report_targets(const std::function<bool(const ImageTarget&)>& in_view);
 
 private:
     template <class Handler>

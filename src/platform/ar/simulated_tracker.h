@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/ar/ar_tracker.h"
+#include "platform/ar/desktop_tracker.h"
 #include "platform/ar/tracking_status.h"
 
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,14 +12,8 @@ namespace pingxi {
 
 // A tracker without a camera: tests, keys and scripts put named targets in
 // and out of view, and it reports what a camera tracker would, one status
-// change per target per frame, in its update:
-//   into view: detected, tracked, then extended tracked while the device's
-//     position is tracked;
-//   out of view: from extended tracked through limited to no pose; from
-//     detected or tracked straight to no pose, as nothing carries the pose on.
-// Each target's first report, at its first frame, is no pose, so that its
-// content starts out switched off.
-class SimulatedTracker : public ArTracker {
+// change per target per frame, in its update (next_status).
+class SimulatedTracker : public DesktopTracker {
 public:
     // False when the scene has no live target of that name (nothing to see).
     bool put_in_view(std::string_view target);
@@ -32,24 +25,12 @@ public:
     // comes back with a fixed focus.
     void set_paused(bool paused) { pauses_.push_back(paused); }
 
-    FocusMode focus_mode() const override { return focus_; }
-    void set_focus_mode(FocusMode mode) override { focus_ = mode; }
-    void init_device_tracking() override { device_tracking_ready_ = true; }
-    void start_device_tracking() override { device_tracking_running_ = device_tracking_ready_; }
-    bool device_tracking_running() const override { return device_tracking_running_; }
-
 protected:
     void update() override;
 
 private:
-    TrackingStatus next_status(TrackingStatus status, bool seen) const;
-
-    bool started_ = false;
     std::set<std::string, std::less<>> in_view_;
     std::vector<bool> pauses_;
-    FocusMode focus_ = FocusMode::fixed;
-    bool device_tracking_ready_ = false;
-    bool device_tracking_running_ = false;
 };
 
 } // namespace pingxi

@@ -1,5 +1,7 @@
 #include "platform/curl/http_tables.h"
 
+#include "platform/curl/body_sink.h"
+#include "platform/curl/loopback.h"
 #include "platform/log.h"
 
 #include <curl/curl.h>
@@ -48,36 +50,12 @@ std::string text_field(const Json& object, const char* key)
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-struct Sink {
-    std::string& body;
-    std::size_t cap;
-    bool over = false;
-};
-
-std::size_t take(char* data, std::size_t size, std::size_t count, void* user)
-{
-    auto& sink = *static_cast<Sink*>(user);
-    const std::size_t bytes = size * count;
-    if (sink.body.size() + bytes > sink.cap) {
-        sink.over = true;
-        return 0; // ends the transfer with a write error
-    }
-    sink.body.append(data, bytes);
-    return bytes;
-}
 
 struct HeaderList {
     curl_slist* list = nullptr;
     void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
     ~HeaderList() { curl_slist_free_all(list); }
 };
-
-bool is_loopback(std::string_view host)
-{
-    const bool ipv4_loopback = host.starts_with("127.")
-        && host.find_first_not_of("0123456789.") == std::string_view::npos;
-    return host == "localhost" || host == "[::1]" || ipv4_loopback;
-}
 
 } // namespace
 
@@ -105,7 +83,7 @@ std::string HttpTables::address_error(std::string_view address)
         return {};
     if (scheme_text != "http")
         return "the table service is reached over https (or http on this machine), not " + scheme_text;
-    if (!is_loopback(host_text))
+    if (!is_loopback_host(host_text))
         return "plain http is only for a service on this machine; use https for " + host_text;
     return {};
 }
@@ -172,6 +150,12 @@ void HttpTables::login(std::string_view name, std::string_view password)
         account});
 }
 
+bool HttpTables::busy() const
+{
+    std::lock_guard lock(queue_mutex_);
+    return performing_ || !queue_.empty();
+}
+
 void HttpTables::enqueue(Call call)
 {
     {
@@ -193,11 +177,14 @@ void HttpTables::work()
                 break;
             call = std::move(queue_.front());
             queue_.pop_front();
+            performing_ = true;
         }
         // A new attempt ends the old session, whatever its outcome.
         if (call.kind == QueryKind::login)
             token_.clear();
         answer(call, perform(call));
+        std::lock_guard lock(queue_mutex_);
+        performing_ = false;
     }
     curl_easy_cleanup(static_cast<CURL*>(curl_));
     curl_ = nullptr;
@@ -212,7 +199,7 @@ HttpTables::Reply HttpTables::perform(const Call& call)
         return reply;
     }
     const std::string url = options_.address + call.target;
-    Sink sink{reply.body, options_.max_response_bytes};
+    BodySink sink{reply.body, options_.max_response_bytes};
     char detail[CURL_ERROR_SIZE] = "";
     HeaderList headers;
     headers.add("Accept: application/json");
@@ -225,7 +212,7 @@ HttpTables::Reply HttpTables::perform(const Call& call)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.total_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_response_bytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodySink::take);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     if (!options_.ca_file.empty())

@@ -45,6 +45,8 @@ public:
     void account_exists(std::string_view name) override;
     void register_account(std::string_view name, std::string_view password) override;
     void login(std::string_view name, std::string_view password) override;
+    // A request is waiting or on its way.
+    bool busy() const override;
 
 private:
     struct Call {
@@ -63,9 +65,10 @@ private:
     void answer(const Call& call, const Reply& reply);
 
     Options options_;
-    std::mutex queue_mutex_;
+    mutable std::mutex queue_mutex_;
     std::condition_variable queue_changed_;
     std::deque<Call> queue_;
+    bool performing_ = false;
     bool stopping_ = false;
     // Worker only.
     void* curl_ = nullptr;

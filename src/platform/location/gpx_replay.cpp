@@ -24,7 +24,7 @@ bool timed_forwards(const GpxTrack& track)
 
 } // namespace
 
-GpxReplay::GpxReplay(GpxTrack track) : track_(std::move(track))
+GpxReplay::GpxReplay(GpxTrack track, double speed) : track_(std::move(track))
 {
     if (track_.points.empty())
         return;
@@ -38,7 +38,7 @@ GpxReplay::GpxReplay(GpxTrack track) : track_(std::move(track))
         }
         if (i > 0)
             walked += glm::length(local.to_map(track_.points[i].position) - local.to_map(track_.points[i - 1].position));
-        arrivals_.push_back(walked / walking_speed);
+        arrivals_.push_back(walked / speed);
     }
 }
 

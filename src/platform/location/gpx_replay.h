@@ -14,8 +14,11 @@ class GpxReplay : public LocationSource {
 public:
     static constexpr double walking_speed = 1.4; // metres a second
 
-    explicit GpxReplay(GpxTrack track);
+    // `speed` in metres a second, for a track without its own times.
+    explicit GpxReplay(GpxTrack track, double speed = walking_speed);
     std::optional<GeoPosition> update(float dt) override;
+    // Whether the player has come to the last point.
+    bool finished() const { return arrivals_.empty() || elapsed_ >= arrivals_.back(); }
 
 private:
     GpxTrack track_;

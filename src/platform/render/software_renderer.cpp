@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/halo.h"
+#include "platform/render/camera_view.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene_object.h"
 #include "platform/sprite_renderer.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -68,8 +70,11 @@ void SoftwareRenderer::render(const World& world, RgbaImage& image)
     std::fill(image.pixels.begin(), image.pixels.end(), shaded(sky_color, 1.0f, Rasterizer::Blend::opaque));
 
     const Camera* camera = nullptr;
-    SceneContent content;
+    SceneContent& content = content_;
+    content = {};
     std::vector<const Canvas*> canvases;
+    std::vector<const Camera*> cameras;
+    std::vector<const Camera*> in_panels;
     world.for_each_live_component([&](Component& component) {
         if (auto* mesh = dynamic_cast<const MeshRenderer*>(&component))
             content.meshes.push_back(mesh);
@@ -79,9 +84,15 @@ void SoftwareRenderer::render(const World& world, RgbaImage& image)
             content.halos.push_back(halo);
         else if (auto* canvas = dynamic_cast<const Canvas*>(&component))
             canvases.push_back(canvas);
-        else if (auto* found = dynamic_cast<const Camera*>(&component); found && !camera)
-            camera = found;
+        else if (auto* found = dynamic_cast<const Camera*>(&component))
+            cameras.push_back(found);
+        else if (auto* view = dynamic_cast<const CameraView*>(&component))
+            in_panels.push_back(view->camera);
     });
+    // A panel's camera draws in its panel only.
+    for (const Camera* found : cameras)
+        if (!camera && std::find(in_panels.begin(), in_panels.end(), found) == in_panels.end())
+            camera = found;
     if (camera)
         draw_scene(*camera, content);
 
@@ -95,9 +106,9 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
 {
     rasterizer_.begin(*image_, camera.far_plane);
     const glm::mat4 view = camera.view_matrix();
-    const glm::mat4 view_projection = camera.projection_matrix() * view;
-    const Vec3 eye = camera.object().transform().position();
     const float aspect = image_->height > 0 ? static_cast<float>(image_->width) / image_->height : 1.0f;
+    const glm::mat4 view_projection = camera.projection_matrix(aspect) * view;
+    const Vec3 eye = camera.object().transform().position();
 
     // The see-through things wait until every solid one is in the depth buffer.
     struct SeeThrough {
@@ -213,6 +224,27 @@ void SoftwareRenderer::draw_halo(const Halo& halo, const Camera& camera, const g
     rasterizer_.draw_glow(centre, radius, 1.0f / near_side, pack_color(halo.color));
 }
 
+void SoftwareRenderer::draw_camera_view(const CameraView& view, const UiPainter::Quad& quad)
+{
+    if (!view.camera || !view.camera->is_live())
+        return;
+    const int width = static_cast<int>(std::lround(std::fabs(quad.across.x)));
+    const int height = static_cast<int>(std::lround(std::fabs(quad.up.y)));
+    if (width <= 0 || height <= 0)
+        return;
+    if (panel_image_.width != width || panel_image_.height != height)
+        panel_image_.resize(width, height);
+    std::fill(panel_image_.pixels.begin(), panel_image_.pixels.end(), shaded(sky_color, 1.0f, Rasterizer::Blend::opaque));
+    RgbaImage* screen = image_;
+    image_ = &panel_image_;
+    draw_scene(*view.camera, content_);
+    image_ = screen;
+    panel_picture_.width = width;
+    panel_picture_.height = height;
+    panel_picture_.rgba = panel_image_.pixels;
+    painter_.fill(quad, &panel_picture_, Color::white());
+}
+
 void SoftwareRenderer::draw_canvas(const SceneObject& canvas)
 {
     const auto* scaler = canvas.get_component<CanvasScaler>();
@@ -248,6 +280,7 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
     if (&object != canvas_.object && object.get_component<Canvas>())
         return;
 
+    const UiPainter::Clip outer = painter_.clip();
     if (const auto* rect = object.get_component<UiRect>()) {
         const Placed placed = place(object, *rect);
         auto laid_out = [&](const Text& text, const Placed& where) {
@@ -260,6 +293,8 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
                 continue;
             if (const auto* image = dynamic_cast<const Image*>(&component)) {
                 painter_.fill(placed.quad, image->sprite, image->color);
+            } else if (const auto* view = dynamic_cast<const CameraView*>(&component)) {
+                draw_camera_view(*view, placed.quad);
             } else if (const auto* text = dynamic_cast<const Text*>(&component)) {
                 painter_.paint_text(laid_out(*text, placed), text->color);
             } else if (const auto* field = dynamic_cast<const InputField*>(&component)) {
@@ -270,9 +305,12 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
                     painter_.paint_caret(laid_out(*shown, place(shown->object(), *shown_rect)), shown->color);
             }
         }
+        if (const auto* mask = object.get_component<RectMask>(); mask && mask->is_live())
+            painter_.clip_to(placed.quad);
     }
     for (std::size_t i = 0; i < object.child_count(); ++i)
         draw_widgets(object.child(i));
+    painter_.set_clip(outer);
 }
 
 } // namespace pingxi

@@ -5,6 +5,7 @@
 #include "platform/render/rgba_image.h"
 #include "platform/render/ui_painter.h"
 #include "platform/ui/color.h"
+#include "platform/ui/sprite.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -14,6 +15,7 @@
 namespace pingxi {
 
 class Camera;
+class CameraView;
 class Canvas;
 class Halo;
 class MeshRenderer;
@@ -53,6 +55,8 @@ private:
         Rasterizer::Blend blend);
     void draw_sprite(const SpriteRenderer& renderer, const glm::mat4& model_view_projection);
     void draw_halo(const Halo& halo, const Camera& camera, const glm::mat4& view_projection);
+    // A panel's camera: its picture drawn on its own, then laid on the quad.
+    void draw_camera_view(const CameraView& view, const UiPainter::Quad& quad);
     void draw_canvas(const SceneObject& canvas);
     void draw_widgets(const SceneObject& object);
     // Where a widget of the canvas being drawn lies on the screen.
@@ -61,6 +65,11 @@ private:
         float pixels_per_unit = 0.0f;
     };
     Placed place(const SceneObject& object, const UiRect& rect) const;
+
+    // What the 3D views of this frame show.
+    SceneContent content_;
+    RgbaImage panel_image_;
+    Sprite panel_picture_;
 
     std::unique_ptr<GlyphAtlas> atlas_;
     Rasterizer rasterizer_;

@@ -33,12 +33,27 @@ std::uint8_t scale_byte(std::uint32_t value, std::uint32_t by) { return static_c
 
 } // namespace
 
+void UiPainter::set_target(RgbaImage& image)
+{
+    image_ = &image;
+    clip_ = {0, 0, image.width, image.height};
+}
+
+void UiPainter::clip_to(const Quad& quad)
+{
+    const auto [low, high] = bounds_of(quad);
+    clip_.left = std::max(clip_.left, first_pixel_at(low.x));
+    clip_.top = std::max(clip_.top, first_pixel_at(low.y));
+    clip_.right = std::min(clip_.right, first_pixel_at(high.x));
+    clip_.bottom = std::min(clip_.bottom, first_pixel_at(high.y));
+}
+
 void UiPainter::fill_rectangle(int left, int top, int right, int bottom, std::uint32_t color)
 {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image_->width);
-    bottom = std::min(bottom, image_->height);
+    left = std::max(left, clip_.left);
+    top = std::max(top, clip_.top);
+    right = std::min(right, clip_.right);
+    bottom = std::min(bottom, clip_.bottom);
     const std::uint32_t alpha = alpha_of(color);
     if (alpha == 0)
         return;
@@ -72,10 +87,10 @@ void UiPainter::fill(const Quad& quad, const Sprite* sprite, const Color& tint)
     if (std::fabs(determinant) < 1e-6f)
         return;
     const auto [low, high] = bounds_of(quad);
-    const int left = std::max(first_pixel_at(low.x), 0);
-    const int right = std::min(first_pixel_at(high.x), image_->width);
-    const int top = std::max(first_pixel_at(low.y), 0);
-    const int bottom = std::min(first_pixel_at(high.y), image_->height);
+    const int left = std::max(first_pixel_at(low.x), clip_.left);
+    const int right = std::min(first_pixel_at(high.x), clip_.right);
+    const int top = std::max(first_pixel_at(low.y), clip_.top);
+    const int bottom = std::min(first_pixel_at(high.y), clip_.bottom);
     const float du_dx = quad.up.y / determinant;
     const float dv_dx = -quad.across.y / determinant;
     const std::uint32_t tint_r = red_of(tint_packed), tint_g = green_of(tint_packed), tint_b = blue_of(tint_packed),
@@ -148,9 +163,9 @@ void UiPainter::paint_text(const PlacedText& text, const Color& color)
             const GlyphAtlas::Glyph glyph = atlas_->glyph(text.characters[i], text.pixel_size);
             const int x0 = pen + glyph.left;
             const int y0 = line_top + glyph.top;
-            const int first_col = std::max(0, -x0);
-            const int last_col = std::min(glyph.width, image_->width - x0);
-            for (int gy = std::max(0, -y0); gy < glyph.height && y0 + gy < image_->height; ++gy) {
+            const int first_col = std::max(0, clip_.left - x0);
+            const int last_col = std::min(glyph.width, clip_.right - x0);
+            for (int gy = std::max(0, clip_.top - y0); gy < glyph.height && y0 + gy < clip_.bottom; ++gy) {
                 const std::uint8_t* coverage = atlas_->row(glyph.y + gy) + glyph.x;
                 std::uint32_t* pixels = image_->pixels.data() + static_cast<std::size_t>(y0 + gy) * image_->width + x0;
                 for (int gx = first_col; gx < last_col; ++gx)

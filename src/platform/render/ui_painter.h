@@ -38,7 +38,19 @@ public:
     // Without an atlas, text is laid out empty and not painted.
     explicit UiPainter(GlyphAtlas* atlas) : atlas_(atlas) {}
 
-    void set_target(RgbaImage& image) { image_ = &image; }
+    // Pixels painted lie inside the clip: columns left to right and rows top
+    // to bottom, the second edge left out. Setting the target clears it.
+    struct Clip {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    void set_target(RgbaImage& image);
+    const Clip& clip() const { return clip_; }
+    void set_clip(const Clip& clip) { clip_ = clip; }
+    // Narrows the clip to the part of it that the quad covers.
+    void clip_to(const Quad& quad);
 
     // The sprite stretched over the quad and tinted, or the plain colour
     // when there is no sprite; blended by alpha.
@@ -55,6 +67,7 @@ private:
 
     GlyphAtlas* atlas_;
     RgbaImage* image_ = nullptr;
+    Clip clip_;
 };
 
 } // namespace pingxi

@@ -41,6 +41,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 size, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The input method's candidate list is its own to draw; the text being
+    // composed comes as editing events, which the focused field shows.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
@@ -98,6 +101,9 @@ bool SdlWindow::pump_events(World& world)
             else
                 input.pointer_released(to_screen(event.button.x + 0.5f, event.button.y + 0.5f));
             break;
+        case SDL_MOUSEWHEEL:
+            input.wheel_scrolled(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -119,11 +125,19 @@ bool SdlWindow::pump_events(World& world)
             break;
         }
         case SDL_TEXTINPUT:
+            input.text_composing({});
             input.text_typed(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            input.text_composing(event.edit.text);
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE)
                 input.text_typed("\b");
+            else if (event.key.keysym.sym == SDLK_TAB)
+                input.text_typed("\t");
+            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                input.text_typed("\r");
             break;
         default:
             break;

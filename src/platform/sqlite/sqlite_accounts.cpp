@@ -15,6 +15,21 @@ SqliteAccounts::SqliteAccounts(sqlite::Database& db)
 
 bool SqliteAccounts::ready() const { return sodium_ready_ && select_hash_.ok() && insert_.ok(); }
 
+std::optional<std::string> SqliteAccounts::hash(std::string_view password)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        return std::nullopt;
+    return std::string(hash);
+}
+
+bool SqliteAccounts::matches(const std::string& hash, std::string_view password)
+{
+    return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
 SqliteAccounts::Outcome SqliteAccounts::exists(std::string_view name)
 {
     select_hash_.reset();
@@ -24,13 +39,8 @@ SqliteAccounts::Outcome SqliteAccounts::exists(std::string_view name)
     return failed ? Outcome::failed : found ? Outcome::yes : Outcome::no;
 }
 
-SqliteAccounts::Outcome SqliteAccounts::add(std::string_view name, std::string_view password)
+SqliteAccounts::Outcome SqliteAccounts::add(std::string_view name, const std::string& hash)
 {
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-            crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        return Outcome::failed; // out of memory
     insert_.reset();
     const bool added = insert_.bind(1, name).bind(2, std::string_view(hash)).step_row();
     const bool failed = insert_.failed();
@@ -38,7 +48,7 @@ SqliteAccounts::Outcome SqliteAccounts::add(std::string_view name, std::string_v
     return failed ? Outcome::failed : added ? Outcome::yes : Outcome::no;
 }
 
-SqliteAccounts::Outcome SqliteAccounts::verify(std::string_view name, std::string_view password)
+std::optional<std::string> SqliteAccounts::stored_hash(std::string_view name)
 {
     select_hash_.reset();
     std::string hash;
@@ -47,10 +57,8 @@ SqliteAccounts::Outcome SqliteAccounts::verify(std::string_view name, std::strin
     const bool failed = select_hash_.failed();
     select_hash_.reset();
     if (failed)
-        return Outcome::failed;
-    if (hash.empty())
-        return Outcome::no;
-    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0 ? Outcome::yes : Outcome::no;
+        return std::nullopt;
+    return hash;
 }
 
 } // namespace pingxi

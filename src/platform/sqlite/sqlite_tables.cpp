@@ -157,6 +157,18 @@ SqliteTables::SqliteTables(sqlite::Database db, Log& log)
     , delete_rows_(db_.prepare("DELETE FROM store_row WHERE table_name = ?1"))
     , accounts_(db_)
 {
+    hasher_ = std::thread([this] { hash_passwords(); });
+}
+
+SqliteTables::~SqliteTables()
+{
+    {
+        std::lock_guard lock(work_mutex_);
+        stopping_ = true;
+        to_hash_.clear();
+    }
+    work_arrived_.notify_all();
+    hasher_.join();
 }
 
 std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& database,
@@ -407,9 +419,14 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     Json written = Json::array();
     if (matching.empty())
         matching.push_back({-1, Json::array()});
+    // A save row's progress cells only grow: a device behind another cannot undo its progress.
+    const bool keep_larger = table == account_data_table;
     for (auto& row : matching) {
-        for (const auto& [column, value] : cells)
-            put_cell(row.cells, column, value);
+        for (const auto& [column, value] : cells) {
+            const bool both_numbers = column < row.cells.size() && row.cells[column].is_number_integer()
+                && value.is_number_integer();
+            put_cell(row.cells, column, keep_larger && both_numbers ? std::max(row.cells[column], value) : value);
+        }
         if (row.position < 0)
             stored = stored && insert_row(table, dump(row.cells));
         else
@@ -439,49 +456,120 @@ void SqliteTables::account_exists(std::string_view name)
 
 void SqliteTables::register_account(std::string_view name, std::string_view password)
 {
-    constexpr QueryKind kind = QueryKind::register_account;
-    const std::string account = account_name(name);
-    std::string error = check_name("account name", account);
-    if (error.empty())
-        error = check_name("password", password);
-    if (error.empty()) {
-        switch (accounts_.add(account, password)) {
-        case SqliteAccounts::Outcome::yes:
-            // The new account's empty save is created next, under this session.
-            session_ = account;
-            break;
-        case SqliteAccounts::Outcome::no: error = "name taken"; break;
-        case SqliteAccounts::Outcome::failed:
-            post_failure(kind, account_table, "storage error: " + db_.last_error());
-            return;
-        }
-    }
-    Json answer{{"name", account}, {"registered", error.empty()}};
-    if (!error.empty())
-        answer["error"] = error;
-    post({kind, std::string(account_table), dump(answer)});
+    PasswordWork work;
+    work.kind = QueryKind::register_account;
+    work.name = account_name(name);
+    work.password = password;
+    work.error = check_name("account name", work.name);
+    if (work.error.empty())
+        work.error = check_name("password", password);
+    queue(std::move(work));
 }
 
 void SqliteTables::login(std::string_view name, std::string_view password)
 {
-    constexpr QueryKind kind = QueryKind::login;
-    const std::string account = account_name(name);
+    PasswordWork work;
+    work.name = account_name(name);
+    work.password = password;
     // A new attempt ends the old session, whatever its outcome.
     session_.reset();
     // A bad name is answered like an unknown one.
-    const SqliteAccounts::Outcome outcome = check_name("account name", account).empty()
-        ? accounts_.verify(account, password)
-        : SqliteAccounts::Outcome::no;
-    if (outcome == SqliteAccounts::Outcome::failed) {
-        post_failure(kind, account_table, "storage error: " + db_.last_error());
+    if (!check_name("account name", work.name).empty()) {
+        work.error = "invalid credentials";
+    } else if (auto stored = accounts_.stored_hash(work.name)) {
+        work.stored = std::move(*stored);
+    } else {
+        post_failure(QueryKind::login, account_table, "storage error: " + db_.last_error());
         return;
     }
-    Json answer{{"name", account}, {"accepted", outcome == SqliteAccounts::Outcome::yes}};
-    if (outcome == SqliteAccounts::Outcome::yes)
-        session_ = account;
-    else
-        answer["error"] = "invalid credentials";
-    post({kind, std::string(account_table), dump(answer)});
+    queue(std::move(work));
+}
+
+void SqliteTables::queue(PasswordWork work)
+{
+    work.attempt = ++attempts_;
+    {
+        std::lock_guard lock(work_mutex_);
+        to_hash_.push_back(std::move(work));
+    }
+    work_arrived_.notify_one();
+}
+
+void SqliteTables::hash_passwords()
+{
+    for (;;) {
+        PasswordWork work;
+        {
+            std::unique_lock lock(work_mutex_);
+            work_arrived_.wait(lock, [this] { return stopping_ || !to_hash_.empty(); });
+            if (stopping_)
+                return;
+            work = std::move(to_hash_.front());
+            to_hash_.pop_front();
+            hashing_ = true;
+        }
+        if (work.error.empty() && work.kind == QueryKind::register_account)
+            work.hashed = SqliteAccounts::hash(work.password);
+        else if (work.error.empty())
+            work.matched = SqliteAccounts::matches(work.stored, work.password);
+        work.password.clear();
+        std::lock_guard lock(work_mutex_);
+        hashed_.push_back(std::move(work));
+        hashing_ = false;
+    }
+}
+
+bool SqliteTables::busy() const
+{
+    std::lock_guard lock(work_mutex_);
+    return hashing_ || !to_hash_.empty();
+}
+
+void SqliteTables::collect()
+{
+    std::vector<PasswordWork> done;
+    {
+        std::lock_guard lock(work_mutex_);
+        done.swap(hashed_);
+    }
+    for (auto& work : done)
+        finish(work);
+}
+
+void SqliteTables::finish(PasswordWork& work)
+{
+    const bool latest = work.attempt == attempts_;
+    std::string error = work.error;
+    if (work.kind == QueryKind::login) {
+        Json answer{{"name", work.name}, {"accepted", error.empty() && work.matched}};
+        if (answer["accepted"] == true && latest)
+            session_ = work.name;
+        else if (answer["accepted"] == false)
+            answer["error"] = "invalid credentials";
+        post({QueryKind::login, std::string(account_table), dump(answer)});
+        return;
+    }
+    if (error.empty() && !work.hashed) {
+        post_failure(QueryKind::register_account, account_table, "the password cannot be hashed (out of memory)");
+        return;
+    }
+    if (error.empty()) {
+        switch (accounts_.add(work.name, *work.hashed)) {
+        case SqliteAccounts::Outcome::yes:
+            // The new account's empty save is created next, under this session.
+            if (latest)
+                session_ = work.name;
+            break;
+        case SqliteAccounts::Outcome::no: error = "name taken"; break;
+        case SqliteAccounts::Outcome::failed:
+            post_failure(QueryKind::register_account, account_table, "storage error: " + db_.last_error());
+            return;
+        }
+    }
+    Json answer{{"name", work.name}, {"registered", error.empty()}};
+    if (!error.empty())
+        answer["error"] = error;
+    post({QueryKind::register_account, std::string(account_table), dump(answer)});
 }
 
 bool SqliteTables::replace_table(std::string_view name, const CsvTable& table)

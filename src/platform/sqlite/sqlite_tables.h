@@ -5,11 +5,16 @@
 #include "platform/sqlite/sqlite_accounts.h"
 #include "platform/sqlite/sqlite_db.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace pingxi {
@@ -18,7 +23,8 @@ namespace pingxi {
 // called and posts its response, which deliver() hands out between frames.
 // Cells are JSON values: text stays text and numbers stay numbers. Accounts
 // live in the same file; a password costs one argon2id hash (a fraction of a
-// second) on the caller's thread when it is registered or checked.
+// second) when it is registered or checked, so that work goes to a thread of
+// its own and its answer comes at a later frame, in the order asked.
 class SqliteTables final : public RemoteTables {
 public:
     // Opens (creating) the store at `database`, or in memory for ":memory:",
@@ -41,7 +47,32 @@ public:
     // text. False, with the reason logged, when nothing was changed.
     bool replace_table(std::string_view name, const CsvTable& table);
 
+    // Waits for the password work in hand, which is then dropped.
+    ~SqliteTables() override;
+
+    // A password is still being hashed or checked.
+    bool busy() const override;
+
+protected:
+    void collect() override;
+
 private:
+    // A password to hash (registration) or check (login) away from the frame
+    // loop, and what came of it.
+    struct PasswordWork {
+        QueryKind kind = QueryKind::login;
+        std::string name;
+        std::string password;
+        std::string stored; // login: the name's hash, empty for an unknown name
+        std::string error;  // refused before any hashing
+        std::uint64_t attempt = 0;
+        std::optional<std::string> hashed;
+        bool matched = false;
+    };
+    void queue(PasswordWork work);
+    void hash_passwords();
+    void finish(PasswordWork& work);
+
     using Header = std::vector<std::string>;
     enum class Lookup { found, absent, failed };
     struct Match {
@@ -78,6 +109,16 @@ private:
     SqliteAccounts accounts_;
     // The account of the last registration or accepted login.
     std::optional<std::string> session_;
+    // Registrations and logins asked for; only the last one's outcome opens the session.
+    std::uint64_t attempts_ = 0;
+
+    mutable std::mutex work_mutex_;
+    std::condition_variable work_arrived_;
+    bool hashing_ = false;
+    std::deque<PasswordWork> to_hash_;
+    std::vector<PasswordWork> hashed_;
+    bool stopping_ = false;
+    std::thread hasher_;
 };
 
 } // namespace pingxi

@@ -52,14 +52,20 @@ void InputField::type(std::string_view typed)
 
 void InputField::show()
 {
+    // What an input method is still composing shows after the text, not in it.
+    const std::string composing = focused_ ? world().input().composition() : std::string();
     if (text_component) {
-        if (content_type == ContentType::password)
-            text_component->set_text(std::string(utf8::length(text), '*'));
-        else
-            text_component->set_text(text);
+        if (content_type == ContentType::password) {
+            std::string dots;
+            for (std::size_t i = utf8::length(text); i > 0; --i)
+                dots += "•";
+            text_component->set_text(std::move(dots));
+        } else {
+            text_component->set_text(text + composing);
+        }
     }
     if (placeholder)
-        placeholder->set_enabled(text.empty());
+        placeholder->set_enabled(text.empty() && composing.empty());
 }
 
 } // namespace pingxi

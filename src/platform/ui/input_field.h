@@ -11,7 +11,7 @@ class Text;
 
 // A one-line input field. While it has the focus, the frame's typed text goes
 // into it (the pointer routing gives the focus to the field pressed last).
-// `text_component` shows the text, masked for a password field; the
+// `text_component` shows the text, as dots for a password field; the
 // placeholder is switched on only while the field is empty. Typing "\b"
 // deletes the last character. A hidden field loses the focus.
 class InputField : public Copyable<InputField> {

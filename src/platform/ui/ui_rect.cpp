@@ -96,6 +96,12 @@ UiRect::Area UiRect::screen_area() const
     return {lo, hi - lo};
 }
 
+float UiRect::pixels_per_unit() const
+{
+    const SceneObject* canvas = canvas_of(object());
+    return canvas ? canvas_scale(*canvas) : 1.0f;
+}
+
 bool UiRect::contains_screen_point(Vec2 pixel) const
 {
     const Area area = screen_area();

@@ -33,6 +33,9 @@ public:
     // The area in screen pixels, through the canvas and its scaler; what the
     // pointer routing tests and the renderer draws.
     Area screen_area() const;
+    // Screen pixels per canvas unit, through the canvas's scaler: how the
+    // pointer's pixels turn into this rectangle's units. 1 off a canvas.
+    float pixels_per_unit() const;
     // Edges included; an area under a pixel wide or high contains nothing.
     bool contains_screen_point(Vec2 pixel) const;
 };

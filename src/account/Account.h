@@ -1,0 +1,101 @@
+#pragma once
+
+#include "account/AccountInfo.h"
+#include "platform/component.h"
+#include "platform/remote_tables.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pingxi {
+
+class AccountData;
+class CredentialStore;
+class InputField;
+class Text;
+
+// The account panel: registration (name, password, confirmation) and login
+// (name, password). The table store checks names and passwords; after a
+// login the cloud save is fetched, and on the first frame on which it is in
+// the panel hides itself and switches the area check on.
+class Account : public Component {
+public:
+    pingxi::AccountData* AccountData = nullptr;
+    Component* AreaCheck = nullptr;
+    // Where "LoginPassword" is remembered; never in the progress keys.
+    CredentialStore* Credentials = nullptr;
+    // The payload of the last accepted response.
+    std::string DataCheck;
+
+    InputField* 註冊帳號 = nullptr;
+    InputField* 註冊密碼 = nullptr;
+    InputField* 註冊密碼確認 = nullptr;
+    Text* Debug_註冊 = nullptr;
+    // Registration step, one of the values below.
+    int Key_state = 0;
+    static constexpr int idle = 0;
+    static constexpr int check_due = 1;       // asking whether the name is free is due
+    static constexpr int checking = 10;       // waiting for that answer
+    static constexpr int register_due = 2;    // the name is free: the account is due
+    static constexpr int registering = 20;    // waiting for the store to confirm the account
+    static constexpr int creating_save = 30;  // waiting for it to confirm the empty save row
+
+    InputField* 帳號 = nullptr;
+    InputField* 密碼 = nullptr;
+    Text* Debug_登入 = nullptr;
+    // Login reply timer in seconds; 0 when not running.
+    float accountcheck = 0.0f;
+    AccountInfo _AccountData;
+
+    void 註冊Btn();
+    void 登入Btn();
+    void 帳號註冊檢查();
+    void 登入檢查();
+    void AccountResponse(const TableResponse& response);
+
+    static constexpr float login_patience = 4.0f;
+    // A registration waits for three answers, each behind a password hash.
+    static constexpr float registration_patience = 10.0f;
+
+    static constexpr std::string_view LoginState = "LoginState";
+    static constexpr std::string_view LoginAccount = "LoginAccount";
+    static constexpr std::string_view LoginPassword = "LoginPassword";
+    static constexpr std::string_view RegisterAccount = "RegisterAccount";
+
+    static constexpr std::string_view no_network = "請確認您的網路連線";
+    static constexpr std::string_view passwords_differ = "您輸入的密碼有誤。";
+    static constexpr std::string_view name_taken = "註冊失敗，已有註冊帳號。";
+    static constexpr std::string_view registering_text = "註冊中...";
+    static constexpr std::string_view registered = "註冊成功，歡迎登入遊玩。";
+    static constexpr std::string_view registration_refused = "註冊失敗，帳號或密碼不符合規定。";
+    static constexpr std::string_view registration_unanswered = "註冊失敗，請確認您的網路連線後再試一次。";
+    static constexpr std::string_view fields_empty = "請輸入您的帳號密碼。";
+    static constexpr std::string_view logging_in = "登入中...";
+    static constexpr std::string_view wrong_password = "密碼錯誤";
+    static constexpr std::string_view logged_in = "登入成功，遊戲載入中。";
+    static constexpr std::string_view no_such_account = "您輸入的帳號有誤。";
+    // Said with the seconds to wait after repeated wrong passwords.
+    static std::string slowed_down(long seconds);
+
+protected:
+    void on_enable() override;
+    void on_disable() override;
+    void start() override;
+    void update() override;
+
+private:
+    static void say(Text* widget, std::string_view text);
+    void registration_answered(const std::string& payload);
+    void registration_saved(const std::string& payload);
+    void end_registration(std::string_view message);
+
+    std::optional<RemoteTables::Subscription> subscription_;
+    // The name whose registration is under way.
+    std::string registering_name_;
+    float registration_timer_ = 0.0f;
+    // Login requests sent and not answered; only the answer to the last counts.
+    int logins_unanswered_ = 0;
+};
+
+} // namespace pingxi

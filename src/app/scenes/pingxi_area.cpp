@@ -1,0 +1,116 @@
+// The Pingxi area of the map: the eight missions' landmarks at the places of
+// Pingxi's old street, the check point that hands the story over, the AR
+// searches of the first three missions, and the area's controller, which
+// stays off until the area check switches it on.
+#include "app/content/CollectionContent.h"
+#include "app/scenes/map_scene_parts.h"
+#include "collection/Item.h"
+#include "platform/location/map_projection.h"
+#include "platform/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/world.h"
+#include "state/LoadGoogle.h"
+#include "story/AR_DetectMission.h"
+#include "story/AreaCheck.h"
+#include "story/Mission1_Complete.h"
+#include "story/Tandro_PingXi.h"
+
+#include <string>
+
+namespace pingxi {
+
+namespace {
+
+constexpr LandmarkPlace missions[] = {
+    {"MissionPingXi01", "平溪車站", {25.02545, 121.73830}, ""},
+    {"MissionPingXi02", "鐵道橋下", {25.02572, 121.73902}, ""},
+    {"MissionPingXi03", "天燈店", {25.02600, 121.73955}, ""},
+    {"MissionPingXi04", "碳場咖啡", {25.02640, 121.73995}, "碳場咖啡"},
+    {"MissionPingXi05", "車站售票口", {25.02522, 121.73872}, ""},
+    {"MissionPingXi06", "老街民宿", {25.02655, 121.73890}, ""},
+    {"MissionPingXi07", "天燈工作室", {25.02688, 121.73940}, ""},
+    {"MissionPingXi08", "老街郵筒", {25.02712, 121.74012}, ""},
+};
+// In the middle of the old street: every landmark lies well within reach of it.
+constexpr GeoPosition check_point{25.02600, 121.73930};
+// The landmarks' group: their running flag is "InMission2".
+constexpr const char* pingxi_group = "2";
+
+constexpr ArClue first_clues[] = {{"platform_lantern", "月台邊的天燈", {-2.0f, 2.0f, 20.0f}}};
+constexpr ArClue second_clues[] = {{"rail_wall_mark", "牆上的記號", {3.0f, -1.0f, 20.0f}}};
+constexpr ArClue third_clues[] = {{"lantern_shop_sign", "天燈店招牌", {0.0f, 3.0f, 20.0f}}};
+
+// The typed-answer puzzles' items of missions 5 to 8, when the content has them.
+constexpr const char* later_items[] = {"Item05_Station", "Item06_GuestHouse", "Item07_Studio", "Item08_Mailbox"};
+
+} // namespace
+
+PingXiArea build_pingxi_area(World& world, const SceneContext& context, const PingXiParts& parts)
+{
+    PingXiArea area;
+    const MapView& view = *parts.view;
+    for (const LandmarkPlace& place : missions) {
+        SceneObject& marker = add_landmark(world, *view.home, place, pingxi_group, context);
+        label_landmark(world, *view.labels, view, marker, place.name);
+        area.landmarks.push_back(&marker);
+    }
+    SceneObject& check = world.create("PingXiCheck", view.home);
+    check.transform().set_position(context.projection->to_map(check_point));
+
+    const ArView& ar = *parts.ar;
+    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_");
+    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_");
+    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_");
+    auto& platform = world.create("Mission1_Complete", first.targets).add_component<Mission1_Complete>();
+    platform.LoadText = first.count;
+    platform.MainUI = parts.face->root;
+    platform._Home = view.home;
+    platform._AR = ar.root;
+    platform.DetectObj = first.checks.front();
+    const std::pair<const ArSearch*, const char*> detected[] = {{&second, "Item02_WaterPipe"}, {&third, "Item03_SkyLight"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ArSearch& search = *detected[i].first;
+        auto& counter = world.create("AR_DetectMission", search.targets).add_component<AR_DetectMission>();
+        counter.MissionID = std::string(Tandro_PingXi::missions[i + 1]);
+        counter.LoadText = search.count;
+        counter.GetItem = scene_item(world, context, detected[i].second);
+        counter._AR = ar.root;
+        counter._Folder = parts.folder->root;
+        counter.DetectObj = search.checks.front();
+    }
+
+    SceneObject& story = world.create("PingXiStory");
+    auto& controller = story.add_component<Tandro_PingXi>();
+    controller.set_enabled(false);
+    parts.loader->Tandro_PingXi = &controller;
+    controller.AccountData = parts.account;
+    controller.LoadGoogle = parts.loader;
+    const MainInterface& face = *parts.face;
+    controller.TitleChat_Obj = face.title_box;
+    controller.TitleContent = face.title;
+    controller.ChatMessenger_obj = face.chat_window;
+    controller.ChatMessenger = face.chat;
+    // Element 2 pulses when the first mission sends the player to investigate.
+    controller.FeaturesButton = {&face.features[0]->object(), &face.features[2]->object(), &face.features[1]->object(),
+        &face.features[3]->object()};
+    controller.Landmark = area.landmarks;
+    controller.ARContent = {nullptr, first.targets, second.targets, third.targets};
+    controller.Item = {scene_item(world, context, "Item01_FindDifferent"), scene_item(world, context, "Item04_CafeBuilding")};
+    for (const char* id : later_items)
+        controller.Item.push_back(context.collection->item(id));
+    controller.Item.push_back(scene_item(world, context, "Item04_CafeMenu"));
+    controller.Folder = parts.folder->root;
+    controller.MapCamera = view.camera;
+    controller.PlayerTarget = &view.player->transform();
+    controller.MapView = view.home;
+
+    auto& area_check = story.add_component<AreaCheck>();
+    area_check.PlayerTarget = &view.player->transform();
+    area_check.LoadGoogle = parts.loader;
+    area_check.AccountData = parts.account;
+    area.controller = &controller;
+    area.check = &area_check;
+    return area;
+}
+
+} // namespace pingxi

@@ -1,0 +1,87 @@
+#include "platform/opencv/camera_tracker.h"
+
+#include "platform/ar/image_target.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/opencv/frame_source.h"
+#include "platform/opencv/target_matcher.h"
+#include "platform/opencv/target_pose.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace pingxi {
+
+CameraTracker::CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_ptr<const TargetMatcher> matcher)
+    : frames_(std::move(frames)), matcher_(std::move(matcher)), watch_(matcher_->size())
+{
+    // Black until the first picture, at the size the source gives.
+    picture_.name = "camera picture";
+    picture_.width = frames_->width();
+    picture_.height = frames_->height();
+    picture_.rgba.pixels().assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), 0x000000ffu);
+}
+
+void CameraTracker::start()
+{
+    for (const ImageTarget* target : live_targets())
+        if (matcher_->find(target->name()) == matcher_->size())
+            world().log().warning("camera tracker: no printed picture of the target " + target->name() + "; it cannot be found");
+}
+
+void CameraTracker::update()
+{
+    announce_started_once();
+    if (next_picture(world().delta_time()))
+        watch_.saw(matcher_->look(picture_));
+    report_targets([this](const ImageTarget& target) {
+        const std::size_t index = matcher_->find(target.name());
+        return index < matcher_->size() && watch_.in_view(index);
+    });
+    place_targets_in_view();
+}
+
+bool CameraTracker::next_picture(float dt)
+{
+    const double rate = frames_->frames_per_second();
+    if (rate <= 0.0) {
+        if (frames_->read(picture_))
+            return true;
+        // A camera that stops (unplugged) shows nothing any more: what it saw goes.
+        if (!camera_stopped_) {
+            camera_stopped_ = true;
+            world().log().warning("camera tracker: the camera stopped giving pictures");
+        }
+        watch_.saw({});
+        return false;
+    }
+    // A file keeps its last picture at its end.
+    playing_time_ += dt;
+    bool read = false;
+    while (pictures_read_ == 0 || static_cast<double>(pictures_read_) < playing_time_ * rate) {
+        if (!frames_->read(picture_))
+            break;
+        ++pictures_read_;
+        read = true;
+    }
+    return read;
+}
+
+void CameraTracker::place_targets_in_view()
+{
+    const Camera* camera = object().get_component<Camera>();
+    const CameraView view{picture_.width, picture_.height, camera ? camera->field_of_view : 60.0f};
+    const Transform& eye = object().transform();
+    for (ImageTarget* target : live_targets()) {
+        const std::size_t index = matcher_->find(target->name());
+        if (index == matcher_->size() || !watch_.in_view(index))
+            continue;
+        const auto pose = target_pose(watch_.last_seen(index), matcher_->aspect(index), target_width, view);
+        if (!pose)
+            continue;
+        Transform& placed = target->object().transform();
+        placed.set_position(eye.position() + eye.rotation() * pose->position);
+        placed.set_rotation(eye.rotation() * pose->rotation);
+    }
+}
+
+} // namespace pingxi

@@ -1,0 +1,189 @@
+#include "story/Tandro_PingXi.h"
+
+#include "account/AccountData.h"
+#include "collection/Item.h"
+#include "dialogue/ChatMessenger.h"
+#include "dialogue/TitleContentText.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/pref_store.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+#include "state/LoadGoogle.h"
+#include "state/ProgressKeys.h"
+#include "story/MissionReach.h"
+
+#include <algorithm>
+
+namespace pingxi {
+
+Tandro_PingXi::Tandro_PingXi()
+{
+    register_sequence(std::string(missions[0]), [this] { return MissionPingXi01(); });
+    register_sequence(std::string(missions[1]), [this] { return MissionPingXi02(); });
+    register_sequence(std::string(missions[2]), [this] { return MissionPingXi03(); });
+    register_sequence(std::string(missions[3]), [this] { return MissionPingXi04(); });
+    register_sequence(std::string(missions[4]), [this] { return MissionPingXi05(); });
+    register_sequence(std::string(missions[5]), [this] { return MissionPingXi06(); });
+    register_sequence(std::string(missions[6]), [this] { return MissionPingXi07(); });
+    register_sequence(std::string(missions[7]), [this] { return MissionPingXi08(); });
+}
+
+bool Tandro_PingXi::is_mission(std::string_view tag)
+{
+    return std::find(missions.begin(), missions.end(), tag) != missions.end();
+}
+
+void Tandro_PingXi::start()
+{
+    // No Pingxi sequence runs yet: whatever a killed run left in the running
+    // flag would keep every landmark locked, on either path.
+    PrefStore& prefs = world().prefs();
+    prefs.set_int(ProgressKeys::NorTalking, 0);
+    prefs.set_int(ProgressKeys::InMission2, 0);
+    if (!mission_done(1)) {
+        start_sequence("Opening", Opening());
+        return;
+    }
+    restore();
+}
+
+void Tandro_PingXi::restore()
+{
+    PrefStore& prefs = world().prefs();
+    Landmark[0]->set_active(true);
+    bool resumed = false;
+    for (int n = 1; n <= mission_count; ++n) {
+        const std::string_view mission = missions[static_cast<std::size_t>(n - 1)];
+        const int state = key(mission);
+        // Every finished mission's landmark is shown, also past a mission left
+        // running, since the cloud can bring later missions done.
+        if (state == 1 && !resumed) {
+            resumed = true;
+            prefs.set_int(ProgressKeys::InMission2, 1);
+            start_sequence(mission);
+        } else if (state == 2) {
+            if (static_cast<std::size_t>(n) < Landmark.size())
+                Landmark[static_cast<std::size_t>(n)]->set_active(true);
+            if (n <= 3)
+                ARContent[static_cast<std::size_t>(n)]->set_active(false);
+        }
+    }
+    // Mission 4's second item has no column in the cloud save and may have
+    // been lost between the puzzle and the step that gives it.
+    if (mission_done(4))
+        give_item(6);
+}
+
+void Tandro_PingXi::update()
+{
+    const Input& input = world().input();
+    ray = MapCamera->screen_point_to_ray(input.pointer_position());
+    hit = Physics::raycast(world(), ray);
+    // Presses in the bag, the puzzles or the AR view are theirs, not the map's.
+    if (!hit || !input.pointer_went_down() || !MapView->active_in_hierarchy())
+        return;
+
+    SceneObject& button = hit->collider->object();
+    SceneObject* holder = button.parent();
+    SceneObject* marker = holder ? holder->parent() : nullptr;
+    // Only this area's start buttons: the main area's are its controller's.
+    if (!marker || !is_mission(button.tag()))
+        return;
+
+    if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
+        open_title();
+        title(2, 5);
+        return;
+    }
+    // One conversation at a time: a main-area mission keeps the guide busy.
+    PrefStore& prefs = world().prefs();
+    if (prefs.get_int(ProgressKeys::InMission1, 0) != 0)
+        return;
+    prefs.set_int(ProgressKeys::InMission2, 1);
+    prefs.set_int(button.tag(), 1);
+    start_sequence(button.tag());
+    if (auto* collider = button.get_component<Collider>())
+        collider->set_enabled(false);
+}
+
+ScriptedSequence Tandro_PingXi::Opening()
+{
+    auto answered = [this] { return !ChatMessenger->IsWaitingForNext; };
+
+    /* 1 */ open_chat(); chat(0, 1);                                     co_await seconds(1.5f);
+    /* 2 */ chat(0, 2);                                                  co_await seconds(1.0f);
+    /* 3 */ ask(2);                                                   co_await until(answered);
+    /* 4 */                                                              co_await seconds(0.5f);
+    /* 5 */ chat(ChatMessenger->CurrentQption == 1 ? 0 : 1, 4);          co_await seconds(1.5f);
+    /* 6 */ chat(0, 5);                                                  co_await seconds(1.5f);
+    /* 7 */ chat(0, 6);                                                  co_await seconds(1.5f);
+    /* 8 */ close_chat(); open_title(); title(2, 1); Landmark[0]->set_active(true);
+}
+
+bool Tandro_PingXi::mission_done(int n) const { return key(missions[static_cast<std::size_t>(n - 1)]) == 2; }
+
+void Tandro_PingXi::open_chat()
+{
+    set_talking(true);
+    ChatMessenger_obj->set_active(true);
+}
+
+void Tandro_PingXi::close_chat()
+{
+    set_talking(false);
+    ChatMessenger_obj->set_active(false);
+}
+
+void Tandro_PingXi::chat(int row, int column) { ChatMessenger->NewMessenger(cell(row, column), ChatMessenger::nor_line); }
+
+void Tandro_PingXi::plain_chat(int row, int column) { ChatMessenger->NewMessenger(cell(row, column), ChatMessenger::plain_line); }
+
+void Tandro_PingXi::open_title() { TitleChat_Obj->set_active(true); }
+
+void Tandro_PingXi::title(int row, int column) { TitleContent->TitleText(cell(row, column)); }
+
+void Tandro_PingXi::ask(int question) { ChatMessenger->PrepareToAnswer(question); }
+
+void Tandro_PingXi::give_item(std::size_t k)
+{
+    pingxi::Item* item = k < Item.size() ? Item[k] : nullptr;
+    if (!item) {
+        world().log().error("Tandro_PingXi has no item " + std::to_string(k) + " to give; the scene lacks it");
+        return;
+    }
+    item->Get = true;
+    world().prefs().set_int(ProgressKeys::ItemGot(item->ID), 1);
+}
+
+void Tandro_PingXi::open_bag() { Folder->set_active(true); }
+
+bool Tandro_PingXi::bag_closed() const { return !Folder->active_self(); }
+
+void Tandro_PingXi::finish(std::size_t landmark)
+{
+    if (landmark < Landmark.size())
+        Landmark[landmark]->set_active(true);
+    world().prefs().set_int(ProgressKeys::InMission2, 0);
+    upload();
+}
+
+void Tandro_PingXi::upload()
+{
+    if (AccountData)
+        AccountData->UpdateAccountSaveData();
+}
+
+void Tandro_PingXi::set_talking(bool talking) { world().prefs().set_int(ProgressKeys::NorTalking, talking ? 1 : 0); }
+
+std::optional<std::string> Tandro_PingXi::cell(int row, int column) const
+{
+    return LoadGoogle->Read(LoadGoogle::NorTalkPingXiTable, row, column);
+}
+
+int Tandro_PingXi::key(std::string_view name) const { return world().prefs().get_int(name, 0); }
+
+} // namespace pingxi

@@ -1,0 +1,377 @@
+// The account panel and the cloud save played against real table stores:
+// the in-process store, and the table service's own program on loopback
+// over SQLite and over PostgreSQL (when PINGXI_TEST_PG names a cluster).
+#include "platform/curl/http_tables.h"
+#include "platform/log.h"
+#include "platform/pref_store.h"
+#include "platform/sqlite/sqlite_pref_storage.h"
+#include "platform/sqlite/sqlite_tables.h"
+#include "state/ContentTable.h"
+#include "support/account_panel.h"
+#include "support/temp_dir.h"
+
+#ifdef PINGXI_WITH_SERVICE
+#include "service_process.h"
+#include "test_backend.h"
+#endif
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace pingxi {
+namespace {
+
+using nlohmann::json;
+using testing::AccountPanel;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+enum class StoreKind { in_process, service_sqlite, service_postgres };
+
+std::string store_name(const ::testing::TestParamInfo<StoreKind>& info)
+{
+    switch (info.param) {
+    case StoreKind::in_process: return "InProcess";
+    case StoreKind::service_sqlite: return "ServiceOnSQLite";
+    case StoreKind::service_postgres: return "ServiceOnPostgreSQL";
+    }
+    return "?";
+}
+
+// One store that every device of a test reaches, each with a client of its own.
+class Cloud {
+public:
+    explicit Cloud(StoreKind kind) : kind_(kind)
+    {
+#ifdef PINGXI_WITH_SERVICE
+        if (kind != StoreKind::in_process) {
+            using tables::testing::Backend;
+            store_.emplace(kind == StoreKind::service_sqlite ? Backend::sqlite : Backend::postgres);
+            start();
+        }
+#endif
+    }
+
+    std::unique_ptr<RemoteTables> client(Log& log) const
+    {
+        if (kind_ == StoreKind::in_process)
+            return SqliteTables::open(dir_ / "tables.db", dir_ / "no-content", log);
+        HttpTables::Options options;
+        options.address = "http://127.0.0.1:" + std::to_string(port_);
+        options.total_timeout = 3000ms;
+        return std::make_unique<HttpTables>(std::move(options), log);
+    }
+
+#ifdef PINGXI_WITH_SERVICE
+    // Stopped and started again on the same storage.
+    void restart()
+    {
+        service_.reset();
+        start();
+    }
+#endif
+
+private:
+#ifdef PINGXI_WITH_SERVICE
+    void start()
+    {
+        service_.emplace(store_->settings());
+        port_ = service_->port();
+    }
+    std::optional<tables::testing::FreshStore> store_;
+    std::optional<tables::testing::ServiceProcess> service_;
+#endif
+    StoreKind kind_;
+    TempDir dir_;
+    int port_ = 0;
+};
+
+// One run of the game on a device: its progress keys in a file of their own
+// (so that a later run finds them), a client of the cloud, and the panel.
+struct GameRun {
+    GameRun(const Cloud& cloud, const std::filesystem::path& prefs_file)
+        : prefs(SqlitePrefStorage::open(prefs_file, quiet(log))),
+          tables(cloud.client(log)),
+          world(World::Services{log, prefs, *tables}),
+          panel(world)
+    {
+        world.tick(dt);
+    }
+
+    static Log& quiet(Log& log)
+    {
+        log.set_stderr(false);
+        log.set_capture(true);
+        return log;
+    }
+
+    // Frames until `done` holds, false when 15 s of real time pass. Frame time
+    // runs no faster than real time here, so that the panel's timers allow the
+    // store's answers (a password hash takes a real fraction of a second).
+    bool until(const std::function<bool()>& done)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + 15s;
+        auto last = Clock::now();
+        while (!done()) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(1ms);
+            const auto now = Clock::now();
+            world.tick(std::min(dt, std::chrono::duration<float>(now - last).count()));
+            last = now;
+        }
+        return true;
+    }
+    void frames_for(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += dt) {
+            world.tick(dt);
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    bool sign_up(const std::string& name, const std::string& password)
+    {
+        panel.fill_registration(name, password, password);
+        panel.account->註冊Btn();
+        return until([this] { return panel.account->Key_state == Account::idle; });
+    }
+    bool log_in(const std::string& name, const std::string& password)
+    {
+        panel.fill_login(name, password);
+        panel.account->登入Btn();
+        return until([this] { return !panel.data->loading; });
+    }
+    // Progress made on this device: mission n done, with its item and photograph.
+    void finish(int n, bool upload = true)
+    {
+        prefs.set_int("MissionPingXi0" + std::to_string(n), 2);
+        prefs.set_int(panel.items[static_cast<std::size_t>(n) + 2]->ID, 1);
+        prefs.set_int(panel.items[static_cast<std::size_t>(n) + 2]->ID + "Complete", 1);
+        prefs.set_int("Polaroid_0" + std::to_string(n) + "_PingXi", 1);
+        if (upload)
+            panel.data->UpdateAccountSaveData();
+    }
+    bool uploaded(const std::string& account)
+    {
+        return until([&] { return prefs.get_text(AccountData::pending_key(account), "").empty(); });
+    }
+    std::array<int, 8> missions() const
+    {
+        std::array<int, 8> keys{};
+        for (int n = 1; n <= 8; ++n)
+            keys[n - 1] = prefs.get_int("MissionPingXi0" + std::to_string(n), 0);
+        return keys;
+    }
+
+    static constexpr float dt = 1.0f / 32.0f;
+    Log log;
+    PrefStore prefs;
+    std::unique_ptr<RemoteTables> tables;
+    World world;
+    AccountPanel panel;
+};
+
+// The account's save row as the store holds it, read by a client of its own.
+std::array<int, 8> cloud_missions(const Cloud& cloud, const TempDir& dir, const std::string& name,
+    const std::string& password)
+{
+    GameRun reader(cloud, dir / ("reader-" + name + ".db"));
+    EXPECT_TRUE(reader.log_in(name, password)) << name;
+    return reader.missions();
+}
+
+class CloudSaveStores : public ::testing::TestWithParam<StoreKind> {
+public:
+    void SetUp() override
+    {
+        if (GetParam() == StoreKind::service_postgres && !std::getenv("PINGXI_TEST_PG"))
+            GTEST_SKIP() << "PINGXI_TEST_PG names no PostgreSQL cluster";
+#ifndef PINGXI_WITH_SERVICE
+        if (GetParam() != StoreKind::in_process)
+            GTEST_SKIP() << "the table service is not built here";
+#endif
+        cloud.emplace(GetParam());
+    }
+
+    std::filesystem::path device(const std::string& name) const { return dir / (name + ".db"); }
+
+    TempDir dir;
+    std::optional<Cloud> cloud;
+};
+
+// The panel's messages, each case from a fresh device against the store.
+TEST_P(CloudSaveStores, ThePanelSaysWhatTheStoreAnswered)
+{
+    {
+        GameRun setup(*cloud, device("setup"));
+        ASSERT_TRUE(setup.sign_up("Taken", "pw-taken"));
+        EXPECT_EQ(setup.panel.registration_message(), Account::registered);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(GameRun&)> play;
+        std::string_view registration;
+        std::string_view login;
+    };
+    const Case cases[] = {
+        {"passwords differ", [](GameRun& r) {
+             r.panel.fill_registration("amy", "a", "b");
+             r.panel.account->註冊Btn();
+             r.frames_for(0.25f);
+         }, Account::passwords_differ, ""},
+        {"name taken, typed in capitals", [](GameRun& r) { r.sign_up("TAKEN", "x"); }, Account::name_taken, ""},
+        {"registration", [](GameRun& r) { r.sign_up("Amy", "pw-amy"); }, Account::registered, ""},
+        {"empty fields", [](GameRun& r) {
+             r.panel.fill_login("", "");
+             r.panel.account->登入Btn();
+         }, "", Account::fields_empty},
+        {"wrong password", [](GameRun& r) {
+             r.panel.fill_login("taken", "wrong");
+             r.panel.account->登入Btn();
+             r.until([&r] { return r.panel.login_message() != Account::logging_in; });
+         }, "", Account::wrong_password},
+        {"unknown name", [](GameRun& r) {
+             r.panel.fill_login("nobody", "pw");
+             r.panel.account->登入Btn();
+             r.until([&r] { return r.panel.login_message() != Account::logging_in; });
+         }, "", Account::wrong_password},
+        {"name typed in capitals", [](GameRun& r) { EXPECT_TRUE(r.log_in("TaKeN", "pw-taken")); }, "", Account::logged_in},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run(*cloud, device(c.name));
+        c.play(run);
+        EXPECT_EQ(run.panel.registration_message(), c.registration);
+        EXPECT_EQ(run.panel.login_message(), c.login);
+    }
+}
+
+// No progress is lost: each case plays one account (or two) on devices
+// against the store and checks both the devices and the save row.
+TEST_P(CloudSaveStores, NoProgressIsLost)
+{
+    using Missions = std::array<int, 8>;
+    struct Case {
+        const char* name;
+        std::function<void(CloudSaveStores&, const std::string& account)> play;
+    };
+    const Case cases[] = {
+        {"device ahead of the cloud",
+            [](CloudSaveStores& t, const std::string& a) {
+                {
+                    GameRun first(*t.cloud, t.device(a));
+                    ASSERT_TRUE(first.sign_up(a, "pw"));
+                    ASSERT_TRUE(first.log_in(a, "pw"));
+                    first.finish(1, false); // the run ends before its upload
+                }
+                GameRun second(*t.cloud, t.device(a));
+                ASSERT_TRUE(second.log_in(a, "pw"));
+                EXPECT_EQ(second.missions(), (Missions{2, 0, 0, 0, 0, 0, 0, 0}));
+                ASSERT_TRUE(second.uploaded(a));
+                EXPECT_EQ(cloud_missions(*t.cloud, t.dir, a, "pw"), (Missions{2, 0, 0, 0, 0, 0, 0, 0}));
+            }},
+        {"cloud ahead of the device",
+            [](CloudSaveStores& t, const std::string& a) {
+                GameRun behind(*t.cloud, t.device(a + "-behind"));
+                ASSERT_TRUE(behind.sign_up(a, "pw"));
+                {
+                    GameRun ahead(*t.cloud, t.device(a + "-ahead"));
+                    ASSERT_TRUE(ahead.log_in(a, "pw"));
+                    ahead.finish(1);
+                    ahead.finish(2);
+                    ASSERT_TRUE(ahead.uploaded(a));
+                }
+                ASSERT_TRUE(behind.log_in(a, "pw"));
+                EXPECT_EQ(behind.missions(), (Missions{2, 2, 0, 0, 0, 0, 0, 0}));
+                EXPECT_EQ(behind.prefs.get_int("Polaroid_02_PingXi", 0), 1);
+                EXPECT_EQ(behind.prefs.get_int(behind.panel.items[4]->ID, 0), 1);
+            }},
+        {"in progress on the device",
+            [](CloudSaveStores& t, const std::string& a) {
+                {
+                    GameRun first(*t.cloud, t.device(a));
+                    ASSERT_TRUE(first.sign_up(a, "pw"));
+                    ASSERT_TRUE(first.log_in(a, "pw"));
+                    first.finish(1);
+                    first.prefs.set_int("MissionPingXi02", 1);
+                    ASSERT_TRUE(first.uploaded(a));
+                }
+                GameRun second(*t.cloud, t.device(a));
+                ASSERT_TRUE(second.log_in(a, "pw"));
+                EXPECT_EQ(second.missions(), (Missions{2, 1, 0, 0, 0, 0, 0, 0}));
+            }},
+        {"another account on the device",
+            [](CloudSaveStores& t, const std::string& a) {
+                const std::string other = a + "-other";
+                GameRun run(*t.cloud, t.device(a));
+                ASSERT_TRUE(run.sign_up(a, "pw"));
+                ASSERT_TRUE(run.sign_up(other, "pw"));
+                ASSERT_TRUE(run.log_in(a, "pw"));
+                run.finish(1);
+                ASSERT_TRUE(run.uploaded(a));
+                GameRun next(*t.cloud, t.device(a));
+                ASSERT_TRUE(next.log_in(other, "pw"));
+                EXPECT_EQ(next.missions(), (Missions{}));
+                EXPECT_EQ(next.prefs.get_int("Polaroid_01_PingXi", 0), 0);
+                EXPECT_EQ(cloud_missions(*t.cloud, t.dir, a, "pw"), (Missions{2, 0, 0, 0, 0, 0, 0, 0}));
+            }},
+        {"an upload that fails three times, then succeeds after a restart",
+            [](CloudSaveStores& t, const std::string& a) {
+                {
+                    GameRun first(*t.cloud, t.device(a));
+                    ASSERT_TRUE(first.sign_up(a, "pw"));
+                    ASSERT_TRUE(first.log_in(a, "pw"));
+                    // A failed login attempt ends the session: every upload is refused now.
+                    first.tables->login(a, "wrong");
+                    first.frames_for(0.5f);
+                    first.finish(3);
+                    first.frames_for(AccountData::first_retry * 7.0f + 0.5f); // 2 + 4 + 8 s
+                    int resent = 0;
+                    for (const auto& line : first.log.lines())
+                        resent += line.find("sending it again") != std::string::npos ? 1 : 0;
+                    EXPECT_EQ(resent, 3);
+                    EXPECT_FALSE(first.prefs.get_text(AccountData::pending_key(a), "").empty());
+                }
+                GameRun second(*t.cloud, t.device(a));
+                ASSERT_TRUE(second.log_in(a, "pw"));
+                ASSERT_TRUE(second.uploaded(a));
+                EXPECT_EQ(cloud_missions(*t.cloud, t.dir, a, "pw"), (Missions{0, 0, 2, 0, 0, 0, 0, 0}));
+            }},
+        {"two devices racing on one row",
+            [](CloudSaveStores& t, const std::string& a) {
+                GameRun x(*t.cloud, t.device(a + "-x"));
+                ASSERT_TRUE(x.sign_up(a, "pw"));
+                ASSERT_TRUE(x.log_in(a, "pw"));
+                GameRun y(*t.cloud, t.device(a + "-y"));
+                ASSERT_TRUE(y.log_in(a, "pw"));
+                x.finish(1);
+                x.finish(2);
+                y.finish(3); // y has not seen x's missions
+                ASSERT_TRUE(x.uploaded(a));
+                ASSERT_TRUE(y.uploaded(a));
+                EXPECT_EQ(cloud_missions(*t.cloud, t.dir, a, "pw"), (Missions{2, 2, 2, 0, 0, 0, 0, 0}));
+            }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.play(*this, "player" + std::to_string(++number));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CloudSaveStores,
+    ::testing::Values(StoreKind::in_process, StoreKind::service_sqlite, StoreKind::service_postgres), store_name);
+
+} // namespace
+} // namespace pingxi

@@ -1,0 +1,55 @@
+// The investigation view on a camera's tracker (--camera): the camera's
+// picture is its background, and the player aims the camera, not buttons.
+#include "app/art/ArtBook.h"
+#include "app/scene_fixture.h"
+#include "app/scenes/map_scene_parts.h"
+#include "platform/ar/desktop_tracker.h"
+#include "platform/ar/simulated_tracker.h"
+#include "platform/sprite_renderer.h"
+
+namespace pingxi::testing {
+namespace {
+
+// A tracker with a camera whose picture is 16:9.
+struct PictureTracker : DesktopTracker {
+    Sprite picture{"camera", 32, 18, std::vector<std::uint32_t>(32 * 18, 0x336699ffu)};
+    const Sprite* camera_picture() const override { return &picture; }
+};
+
+class InvestigationView : public SceneFixture {
+protected:
+    ArView build(bool on_camera)
+    {
+        SceneContext with = context;
+        if (on_camera)
+            with.add_camera_tracker = [](SceneObject& camera) -> ArTracker& { return camera.add_component<PictureTracker>(); };
+        return build_ar_view(h.world(), with);
+    }
+
+    const SpriteRenderer& feed() const { return *find_anywhere("Camera Feed")->get_component<SpriteRenderer>(); }
+};
+
+TEST_F(InvestigationView, OnACameraShowsItsPictureAndOffersNoAimButtons)
+{
+    build(true);
+    const auto* tracker = dynamic_cast<PictureTracker*>(find_anywhere("AR Camera")->get_component<ArTracker>());
+    ASSERT_TRUE(tracker);
+    EXPECT_TRUE(all<SimulatedTracker>().empty());
+    EXPECT_EQ(feed().sprite, &tracker->picture);
+    const Vec3 size = find_anywhere("Camera Feed")->transform().local_scale;
+    EXPECT_NEAR(size.x / size.y, 16.0f / 9.0f, 1e-4f) << "the picture keeps its shape";
+    for (const char* target : {"station_sign", "lantern_shop", "rail_crossing", "old_street_bench"})
+        EXPECT_EQ(find_anywhere(std::string("Aim ") + target), nullptr) << target;
+    EXPECT_NE(find_anywhere("Check station_sign"), nullptr) << "what the search counts stays";
+}
+
+TEST_F(InvestigationView, WithoutACameraAPhotographStandsInAndButtonsAim)
+{
+    build(false);
+    EXPECT_EQ(all<SimulatedTracker>().size(), 1u);
+    EXPECT_EQ(feed().sprite, ShippedContent::get().art->find(ArtBook::clue_old_street));
+    EXPECT_NE(find_anywhere("Aim station_sign"), nullptr);
+}
+
+} // namespace
+} // namespace pingxi::testing
