@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto position = pingxi::GpsdSource::position_in(std::string(reinterpret_cast<const char*>(data), size));
+    const auto position = pingxi::GpsdSource::position_in(std::string_view(reinterpret_cast<const char*>(data), size));
     if (position && !(std::isfinite(position->latitude) && std::isfinite(position->longitude)))
         __builtin_trap();
     return 0;

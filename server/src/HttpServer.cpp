@@ -459,7 +459,7 @@ void HttpServer::take_request(Connection& c)
         return;
     }
     const bool keep_alive = c.reader.keep_alive() && ++c.served < requests_per_connection && !stopping_;
-    Job job{c.id, std::move(c.reader.request()), keep_alive};
+    Job job{c.id, c.ssl || !c.out.empty() ? -1 : c.fd, std::move(c.reader.request()), keep_alive};
     job.request.remote_addr = c.address;
     c.reader.reset();
     c.phase = Connection::Phase::working;
@@ -541,6 +541,7 @@ void HttpServer::finish_done()
             continue;
         auto& c = *found->second;
         c.out += answer.answer;
+        c.written += answer.sent;
         c.close_after = !answer.keep_alive || stopping_;
         c.phase = Connection::Phase::writing;
         c.deadline = Clock::now() + limits_.write_timeout;
@@ -570,9 +571,13 @@ void HttpServer::work()
             response.set_content(R"({"error":"internal error"})", "application/json");
         }
         std::string answer = serialise(response, job.keep_alive);
+        // Most answers fit the socket's buffer: sent from here, they skip a hand-over on the way out.
+        std::size_t sent = 0;
+        if (job.plain_fd >= 0)
+            send_out(nullptr, job.plain_fd, answer, sent);
         {
             std::lock_guard lock(mutex_);
-            done_.push_back({job.id, std::move(answer), job.keep_alive});
+            done_.push_back({job.id, std::move(answer), sent, job.keep_alive});
         }
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto ignored = ::write(wake_, &one, sizeof one);

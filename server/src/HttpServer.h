@@ -65,12 +65,16 @@ private:
     struct Connection;
     struct Job {
         std::uint64_t id = 0;
+        // A plain connection's socket, which the worker may write to at once:
+        // the loop leaves a connection at work alone. -1 for TLS.
+        int plain_fd = -1;
         httplib::Request request;
         bool keep_alive = false;
     };
     struct Done {
         std::uint64_t id = 0;
         std::string answer;
+        std::size_t sent = 0;
         bool keep_alive = false;
     };
 

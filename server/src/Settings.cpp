@@ -42,13 +42,13 @@ const Option options[] = {
         [](Settings& s, const std::string& v) { s.tls_certificate = v; }},
     {"--tls-key", "PINGXI_TABLES_TLS_KEY", "FILE", "PEM private key of the certificate",
         [](Settings& s, const std::string& v) { s.tls_key = v; }},
-    {"--workers", "PINGXI_TABLES_WORKERS", "N", "worker threads, each serving one connection at a time (default 32)",
+    {"--workers", "PINGXI_TABLES_WORKERS", "N", "worker threads; a request reaches one once it has arrived whole (default 32)",
         [](Settings& s, const std::string& v) { s.workers = number<std::size_t>("--workers", v, 1, 1024); }},
     {"--max-body", "PINGXI_TABLES_MAX_BODY", "BYTES", "largest request body; larger ones get 413 (default 1048576)",
         [](Settings& s, const std::string& v) {
             s.max_body_bytes = number<std::size_t>("--max-body", v, 1024, std::size_t{1} << 30);
         }},
-    {"--read-timeout", "PINGXI_TABLES_READ_TIMEOUT", "SECONDS", "time allowed to receive a request (default 5)",
+    {"--read-timeout", "PINGXI_TABLES_READ_TIMEOUT", "SECONDS", "time allowed to receive a whole request, from its first byte (default 5)",
         [](Settings& s, const std::string& v) { s.read_timeout_seconds = number("--read-timeout", v, 1, 3600); }},
     {"--write-timeout", "PINGXI_TABLES_WRITE_TIMEOUT", "SECONDS", "time allowed to send a response (default 5)",
         [](Settings& s, const std::string& v) { s.write_timeout_seconds = number("--write-timeout", v, 1, 3600); }},

@@ -32,11 +32,16 @@ TEST_P(AccountAbuseTest, FailedLoginsWithHugeNamesAreNotRemembered)
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     unsetenv("GLIBC_TUNABLES");
     ApiClient api(service.port());
-    ASSERT_EQ(api.post("/v1/sessions", {{"name", "warmup"}, {"password", "x"}}).status, 401);
+    // Two rounds: what the first leaves in the allocators, the second reuses;
+    // names kept would grow the service by a quarter of a megabyte each.
+    const auto round = [&](char letter) {
+        for (int i = 0; i < 24; ++i)
+            ASSERT_EQ(api.post("/v1/sessions", {{"name", std::string(256 * 1024, letter) + std::to_string(i)}, {"password", "x"}}).status, 401);
+    };
+    round('a');
     const long before = service.resident_bytes();
-    for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(api.post("/v1/sessions", {{"name", std::string(1000000, 'a' + i % 26)}, {"password", "x"}}).status, 401);
-    EXPECT_LT(service.resident_bytes() - before, 12L << 20) << "the failed names were kept";
+    round('b');
+    EXPECT_LT(service.resident_bytes() - before, 3L << 20) << "the failed names were kept";
 }
 
 TEST_P(AccountAbuseTest, AStrangersFailuresDoNotKeepTheOwnerOut)

@@ -1,6 +1,8 @@
 #include "platform/location/gpsd_source.h"
 
 #include <gps.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
 
 #include <cmath>
 
@@ -31,29 +33,40 @@ GpsdSource::~GpsdSource()
 
 std::optional<GeoPosition> GpsdSource::update(float)
 {
-    while (gps_waiting(data_.get(), 0)) {
-        if (gps_read(data_.get(), nullptr, 0) < 0)
-            break;
-        if (const auto position = position_of(*data_))
-            last_ = position;
+    // The reports are read here, line by line: libgps's own reader can loop
+    // for ever on a malformed report, which would freeze the frame loop.
+    constexpr std::size_t longest_report = 64 * 1024;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(data_->gps_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+        pending_.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+            if (const auto position = position_in(std::string_view(pending_).substr(0, end)))
+                last_ = position;
+            pending_.erase(0, end + 1);
+        }
+        if (pending_.size() > longest_report)
+            pending_.clear();
     }
     return last_;
 }
 
-std::optional<GeoPosition> GpsdSource::position_of(const gps_data_t& data)
+std::optional<GeoPosition> GpsdSource::position_in(std::string_view report)
 {
-    const gps_fix_t& fix = data.fix;
-    if (fix.mode >= MODE_2D && std::isfinite(fix.latitude) && std::isfinite(fix.longitude))
-        return GeoPosition{fix.latitude, fix.longitude};
-    return std::nullopt;
-}
-
-std::optional<GeoPosition> GpsdSource::position_in(std::string report)
-{
-    gps_data_t data{};
-    if (gps_unpack(report.data(), &data) < 0)
+    const auto json = nlohmann::json::parse(report, nullptr, false);
+    if (!json.is_object())
         return std::nullopt;
-    return position_of(data);
+    const auto kind = json.find("class");
+    const auto mode = json.find("mode");
+    const auto latitude = json.find("lat");
+    const auto longitude = json.find("lon");
+    if (kind == json.end() || *kind != "TPV" || mode == json.end() || !mode->is_number_integer() || *mode < MODE_2D
+        || latitude == json.end() || !latitude->is_number() || longitude == json.end() || !longitude->is_number())
+        return std::nullopt;
+    const double lat = latitude->get<double>();
+    const double lon = longitude->get<double>();
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        return std::nullopt;
+    return GeoPosition{lat, lon};
 }
 
 } // namespace pingxi

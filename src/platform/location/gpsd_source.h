@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct gps_data_t;
 
@@ -24,15 +25,16 @@ public:
 
     // Reads what the daemon has sent, without waiting.
     std::optional<GeoPosition> update(float dt) override;
-    // The position in one report line of the daemon's JSON, read as update() reads it.
-    static std::optional<GeoPosition> position_in(std::string report);
+    // The position in one report line of the daemon's JSON: a TPV report
+    // with a fix of at least two dimensions.
+    static std::optional<GeoPosition> position_in(std::string_view report);
 
 private:
-    static std::optional<GeoPosition> position_of(const gps_data_t& data);
     explicit GpsdSource(std::unique_ptr<gps_data_t> data);
 
     std::unique_ptr<gps_data_t> data_;
     std::optional<GeoPosition> last_;
+    std::string pending_;
 };
 
 } // namespace pingxi
