@@ -181,7 +181,9 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
                 return false;
             }
         }
-        drag(*from, *onto, command.seconds);
+        // The object's centre comes to rest on the other's, wherever it was grabbed.
+        const Vec2 grab_offset = command.onto.empty() ? Vec2{0.0f} : *from - screen_point_of(command.text).value_or(*from);
+        drag(*from, *onto + grab_offset, command.seconds);
         return true;
     }
     case HeadlessCommand::Kind::type:
