@@ -25,7 +25,7 @@ HeadlessRunner::HeadlessRunner(World& world, SoftwareRenderer& renderer, std::fu
 bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::string& error)
 {
     for (const HeadlessCommand& command : commands) {
-        if (command.when && !holds(*command.when))
+        if (!std::all_of(command.when.begin(), command.when.end(), [this](const HeadlessCondition& c) { return holds(c); }))
             continue;
         if (on_command)
             on_command(command);

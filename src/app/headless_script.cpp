@@ -252,16 +252,17 @@ std::optional<std::vector<HeadlessCommand>> HeadlessScript::parse(std::string_vi
         if (whole_line.empty() || whole_line.front() == '#')
             continue;
 
-        std::optional<HeadlessCondition> when;
+        std::vector<HeadlessCondition> when;
         std::string_view line = whole_line;
-        if (line.substr(0, 5) == "when ") {
+        while (line.substr(0, 5) == "when ") {
             const auto colon = line.find(": ");
-            when = colon == std::string_view::npos ? std::nullopt : read_condition(line.substr(5, colon - 5));
-            if (!when) {
+            const auto condition = colon == std::string_view::npos ? std::nullopt : read_condition(line.substr(5, colon - 5));
+            if (!condition) {
                 error = "line " + std::to_string(line_number)
                     + ": expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND";
                 return std::nullopt;
             }
+            when.push_back(*condition);
             line = trim(line.substr(colon + 2));
         }
         const auto space = line.find_first_of(" \t");

@@ -36,7 +36,7 @@ struct HeadlessCommand {
     std::string text;      // the object's or target's name, the typed text, the file, the mark
     std::string onto;      // drag_object: the object dragged onto; empty: by `to`, in pixels
     HeadlessCondition condition;           // wait_until, wait_up_to
-    std::optional<HeadlessCondition> when; // the command runs only while this holds
+    std::vector<HeadlessCondition> when; // the command runs only while all of these hold
 };
 
 // The little language of headless runs, a command a line:
@@ -45,10 +45,11 @@ struct HeadlessCommand {
 //   screenshot FILE.png | wait-until CONDITION | mark TEXT |
 //   walk-to NAME | walk-along FILE.gpx (beside the script) | drag-object NAME to NAME |
 //   drag-object NAME by DX DY | wait-up-to SECONDS CONDITION |
-//   when CONDITION: COMMAND
+//   when CONDITION: COMMAND (and when A: when B: COMMAND, both to hold)
 // where a CONDITION is KEY OP N (OP one of == != < <= > >=), shown NAME,
-// hidden NAME or empty NAME (an input field with no text). `when` makes a script resumable: run again on the same data
-// folder after a stop at any moment, it does only what is left to do.
+// hidden NAME or empty NAME (an input field with no text). `when` makes a
+// script resumable: run again on the same data folder after a stop at any
+// moment, it does only what is left to do.
 // Blank lines and lines starting with # are skipped. A name, a text or a
 // file is the rest of the line, spaces and all.
 class HeadlessScript {

@@ -82,26 +82,26 @@ TEST(HeadlessScript, ReadsTheConditionsOfAResumableRun)
     using Kind = HeadlessCondition::Kind;
     using Compare = HeadlessCondition::Compare;
     const auto& c = *commands;
-    ASSERT_TRUE(c[0].when);
-    EXPECT_EQ(c[0].when->kind, Kind::key);
-    EXPECT_EQ(c[0].when->name, "MissionPingXi01");
-    EXPECT_EQ(c[0].when->compare, Compare::equal);
+    ASSERT_EQ(c[0].when.size(), 1u);
+    EXPECT_EQ(c[0].when[0].kind, Kind::key);
+    EXPECT_EQ(c[0].when[0].name, "MissionPingXi01");
+    EXPECT_EQ(c[0].when[0].compare, Compare::equal);
     EXPECT_EQ(c[0].kind, HeadlessCommand::Kind::tap_object);
     EXPECT_EQ(c[0].text, "Start Button");
-    EXPECT_EQ(c[1].when->kind, Kind::shown);
-    EXPECT_EQ(c[1].when->name, "Bag Panel");
+    EXPECT_EQ(c[1].when[0].kind, Kind::shown);
+    EXPECT_EQ(c[1].when[0].name, "Bag Panel");
     EXPECT_EQ(c[1].from, Vec2(1.0f, 2.0f));
-    EXPECT_EQ(c[2].when->kind, Kind::hidden);
+    EXPECT_EQ(c[2].when[0].kind, Kind::hidden);
     EXPECT_EQ(c[2].text, "bag closed");
-    EXPECT_FALSE(c[3].when);
+    EXPECT_TRUE(c[3].when.empty());
     EXPECT_EQ(c[3].kind, HeadlessCommand::Kind::wait_until);
     EXPECT_EQ(c[3].condition.compare, Compare::greater_equal);
     EXPECT_EQ(c[3].condition.value, -1);
     EXPECT_EQ(c[4].condition.kind, Kind::hidden);
     EXPECT_EQ(c[4].condition.name, "Account Panel");
     EXPECT_EQ(c[5].kind, HeadlessCommand::Kind::mark);
-    EXPECT_EQ(c[6].when->kind, Kind::empty);
-    EXPECT_EQ(c[6].when->name, "Login Name");
+    EXPECT_EQ(c[6].when[0].kind, Kind::empty);
+    EXPECT_EQ(c[6].when[0].name, "Login Name");
     EXPECT_EQ(c[6].text, "Letter Z");
     EXPECT_EQ(c[6].onto, "");
     EXPECT_EQ(c[6].to, Vec2(35.0f, -2.5f));
@@ -143,6 +143,7 @@ TEST(HeadlessScript, AnErrorNamesItsLine)
         {"drag-object Letter Z by 3\n", "line 1: expected drag-object NAME to NAME or drag-object NAME by DX DY"},
         {"when Key == 1: tapp 1 2\n", "line 1: unknown command 'tapp'"},
         {"when Key == 1: tap 1\n", "line 1: expected tap X Y"},
+        {"when Key == 1: when Other: tap 1 2\n", "line 1: expected when KEY OP N: COMMAND, or when shown, hidden or empty NAME: COMMAND"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -334,11 +335,13 @@ TEST_F(HeadlessRun, AResumedRunSkipsWhatIsDoneAndWaitsForTheGame)
     ASSERT_TRUE(run("when Done == 2: mark skipped the finished step\n"
                     "when Done < 2: mark played it again\n"
                     "when shown Canvas: mark the canvas is up\n"
+                    "when shown Canvas: when Done == 2: mark both hold\n"
+                    "when shown Canvas: when Done == 0: mark only one holds\n"
                     "when hidden Canvas: mark the canvas is gone\n"
                     "wait-until Later == 1\n"
                     "mark later\n"))
         << error;
-    EXPECT_EQ(marks, (std::vector<std::string>{"skipped the finished step", "the canvas is up", "later"}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"skipped the finished step", "the canvas is up", "both hold", "later"}));
     EXPECT_EQ(frames_passed, 3) << "waited exactly until the key was set";
 
     const int before = frames_passed;
