@@ -1,5 +1,7 @@
 #include "TableService.h"
 
+#include "WebFiles.h"
+
 #include "platform/log.h"
 
 #include <httplib.h>
@@ -57,6 +59,8 @@ TableService::TableService(const Settings& settings, Log& log)
         listen_socket_ = socket;
     });
     api_.install(*server_);
+    if (!settings.web_dir.empty())
+        mount_web_files(*server_, settings.web_dir);
 }
 
 TableService::~TableService() = default;

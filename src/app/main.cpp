@@ -1,21 +1,16 @@
 // The program: the game in a window, a headless run of a script (for tests
 // and screenshots), or a check of the authored content tables.
 #include "app/Settings.h"
-#include "app/art/ArtBook.h"
-#include "app/content/CollectionContent.h"
 #include "app/content_check.h"
+#include "app/game_session.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
-#include "app/scenes/game_scenes.h"
-#include "app/scenes/scene_assets.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/scene_loader.h"
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/sqlite/sqlite_tables.h"
-#include "platform/ui/ui_pointer.h"
 #include "platform/world.h"
 
 #include <chrono>
@@ -122,19 +117,11 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (!tables)
         return fail(error);
 
-    // The handwritten titles of the photographs are lettered with the same face.
-    ArtBook art(front_end->glyphs());
-    auto collection = CollectionContent::load(settings.content_dir, art, error);
-    if (!collection)
+    auto session = GameSession::start({settings.content_dir, front_end->glyphs(), front_end->map(), front_end->projection(), program.scene},
+        World::Services{log, prefs, *tables}, error);
+    if (!session)
         return fail(error);
-    if (error = missing_scene_asset(*collection); !error.empty())
-        return fail(error);
-
-    World world(World::Services{log, prefs, *tables});
-    UiPointer::install(world);
-    SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection()});
-    scenes.load(program.scene);
+    World& world = session->world();
 
     front_end->on_target_in = [&world](const std::string& target) {
         SimulatedTracker* tracker = live_tracker(world);

@@ -1,6 +1,7 @@
 #include "app/render_front_end.h"
 
 #include "app/Settings.h"
+#include "app/game_session.h"
 #include "app/headless_runner.h"
 #include "platform/location/gpsd_source.h"
 #include "platform/location/gpx_replay.h"
@@ -123,13 +124,8 @@ FrontEnd::~FrontEnd() = default;
 
 void FrontEnd::step(World& world, float dt)
 {
-    if (auto position = location_->update(dt)) {
-        if (SceneObject* player = world.find(player_target)) {
-            Vec3 place = projection_.to_map(*position);
-            place.y = player->transform().position().y;
-            player->transform().set_position(place);
-        }
-    }
+    if (auto position = location_->update(dt))
+        put_player_at(world, projection_, *position);
     world.tick(dt);
 }
 

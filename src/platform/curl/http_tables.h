@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/remote_tables.h"
+#include "platform/table_requests.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -47,25 +48,17 @@ public:
     void login(std::string_view name, std::string_view password) override;
 
 private:
-    struct Call {
-        QueryKind kind;
-        std::string table; // as the answer names it
-        const char* method = "GET";
-        std::string target; // path and query, encoded
-        std::string body;
-        std::string name; // account operations: the name as the store keeps it
-    };
     struct Reply;
 
-    void enqueue(Call call);
+    void enqueue(TableRequest call);
     void work();
-    Reply perform(const Call& call);
-    void answer(const Call& call, const Reply& reply);
+    Reply perform(const TableRequest& call);
+    void answer(const TableRequest& call, const Reply& reply);
 
     Options options_;
     std::mutex queue_mutex_;
     std::condition_variable queue_changed_;
-    std::deque<Call> queue_;
+    std::deque<TableRequest> queue_;
     bool stopping_ = false;
     // Worker only.
     void* curl_ = nullptr;
