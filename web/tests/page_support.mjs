@@ -11,6 +11,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, "../..");
 // Set by scripts/web and scripts/test; these defaults are theirs.
 export const pageDir = process.env.PINGXI_WEB_PAGE || path.join(root, "build/web/page");
+export const probeDir = process.env.PINGXI_WEB_PROBE || path.join(root, "build/web/probe");
+export const gameProgram = process.env.PINGXI_PROGRAM || path.join(root, "build/test/src/pingxi");
 export const tablesProgram = process.env.PINGXI_TABLES_PROGRAM || path.join(root, "build/test/server/pingxi-tables");
 
 // The browser on PATH, or the one the setting names.
@@ -27,14 +29,14 @@ export function chromiumPath() {
 
 // A table service on a free loopback port with the content tables imported,
 // serving the page; stop() ends it and removes its files.
-export async function startTables() {
-  if (!existsSync(path.join(pageDir, "pingxi.wasm")))
-    throw new Error(`no built page in ${pageDir} (scripts/web builds it)`);
+export async function startTables(web = pageDir) {
+  if (!existsSync(path.join(web, "index.html")))
+    throw new Error(`no built page in ${web} (scripts/web builds it)`);
   const dir = mkdtempSync(path.join(tmpdir(), "pingxi-web-"));
   const db = path.join(dir, "tables.db");
   for (const table of ["NorTalk", "NorTalk_PingXi", "NorAnswer", "Shop"])
     execFileSync(tablesProgram, ["import", table, path.join(root, "content/tables", table + ".csv"), "--db", db], { stdio: "ignore" });
-  const service = spawn(tablesProgram, ["serve", "--db", db, "--port", "0", "--web", pageDir, "--test-hash-cost"], { stdio: ["ignore", "pipe", "pipe"] });
+  const service = spawn(tablesProgram, ["serve", "--db", db, "--port", "0", "--web", web, "--test-hash-cost"], { stdio: ["ignore", "pipe", "pipe"] });
   const address = await new Promise((resolve, reject) => {
     let said = "";
     const timer = setTimeout(() => reject(new Error("the table service did not start: " + said)), 10000);
@@ -65,7 +67,8 @@ export async function launchBrowser() {
   const profile = mkdtempSync(path.join(tmpdir(), "pingxi-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
-  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), args, headless: true });
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), args, headless: true, hasTouch: true, viewport: { width: 540, height: 960 } });
   return {
     context,
     async close() {
