@@ -2,6 +2,7 @@
 // IME into a focused field, and the table service reached with fetch.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import http from "node:http";
 import { startTables, launchBrowser, probeDir } from "./page_support.mjs";
 
 let tables;
@@ -90,4 +91,35 @@ test("a service that does not answer ends the request at its timeout, and the ne
   const [first] = await page.evaluate(() => Module.probeResponses);
   assert.deepEqual(JSON.parse(first.payload), { name: "late", registered: true });
   await page.close();
+});
+
+// A request as a client sends it, the path untouched.
+function rawGet(address, target) {
+  return new Promise((resolve, reject) => {
+    const url = new URL(address);
+    http.get({ host: url.hostname, port: url.port, path: target }, (response) => {
+      let body = "";
+      response.on("data", (chunk) => { body += chunk; });
+      response.on("end", () => resolve({ status: response.statusCode, type: response.headers["content-type"], body }));
+    }).on("error", reject);
+  });
+}
+
+test("the service serves the page's files and nothing outside their folder", async () => {
+  const cases = [
+    { target: "/", status: 200, type: /text\/html/ },
+    { target: "/probe.wasm", status: 200, type: /application\/wasm/ },
+    { target: "/probe.js", status: 200, type: /javascript/ },
+    { target: "/../../../../etc/passwd", status: 404 },
+    { target: "/%2e%2e/%2e%2e/%2e%2e/etc/passwd", status: 404 },
+    { target: "/..%2f..%2f..%2fetc%2fpasswd", status: 404 },
+    { target: "/v1/tables/NorAnswer/rows", status: 200, type: /application\/json/ },
+  ];
+  for (const c of cases) {
+    const answer = await rawGet(tables.address, c.target);
+    assert.equal(answer.status, c.status, c.target);
+    if (c.type)
+      assert.match(answer.type, c.type, c.target);
+    assert.doesNotMatch(answer.body, /root:/, c.target);
+  }
 });
