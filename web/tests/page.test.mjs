@@ -188,7 +188,11 @@ test("progress in localStorage is read at start and kept when the tab is closed"
   ];
   for (const c of cases) {
     const page = await freshGame("?scene=Map", c.seed);
-    await page.waitForTimeout(11000);
+    if (c.chatRows)
+      await page.waitForFunction(({ item, rows }) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).ChatMessengerRow === rows,
+        { item: prefsItem, rows: c.chatRows }, { timeout: 20000 });
+    else
+      await page.waitForTimeout(4000);
     const stored = await page.evaluate((item) => localStorage.getItem(item), prefsItem);
     // Closed without a chance to save anything more.
     await page.close({ runBeforeUnload: false });
