@@ -217,3 +217,40 @@ test("a damaged progress item is kept aside and the game starts afresh", async (
   assert.ok(fresh === null || JSON.parse(fresh).ints, fresh);
   await page.close();
 });
+
+test("an older tab stops saving once the game is opened in another tab, and says so", async () => {
+  const older = await freshGame("?scene=Map");
+  const said = [];
+  older.on("console", (message) => said.push(message.text()));
+  await older.waitForTimeout(1000);
+  const newer = await openGame(browser.context, tables.address, { query: "?scene=Map" });
+  await older.waitForFunction(() => !document.getElementById("pingxi-message").hidden
+    && /另一個分頁/.test(document.getElementById("pingxi-message").textContent), null, { timeout: 10000 });
+  // The newer tab's saves stay, whatever the older one goes on doing.
+  await newer.close({ runBeforeUnload: false });
+  const kept = await older.evaluate((item) => localStorage.getItem(item), prefsItem);
+  // The opening's next line is a change the older tab would have saved.
+  for (let waited = 0; waited < 15000 && !said.some((line) => /this tab saves nothing more/.test(line)); waited += 250)
+    await older.waitForTimeout(250);
+  assert.ok(said.some((line) => /this tab saves nothing more/.test(line)), said.join("\n"));
+  assert.equal(await older.evaluate((item) => localStorage.getItem(item), prefsItem), kept);
+  await older.close();
+});
+
+test("a hidden page runs no frames, and goes on where it was when shown again", async () => {
+  const page = await freshGame("?scene=Map", tutorialsDone);
+  const frames = () => page.evaluate(() => Module.pingxiFrameCount);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(100);
+  const before = await frames();
+  await page.waitForTimeout(1000);
+  assert.equal(await frames(), before, "frames while hidden");
+  await setHidden(false);
+  await page.waitForTimeout(500);
+  assert.ok(await frames() > before + 5, "frames once shown again");
+  await page.close();
+});

@@ -50,8 +50,10 @@ EM_JS(void, page_fail, (const char* why), {
     message.hidden = false;
 });
 
-// Each frame's cost (milliseconds of step, drawing and showing), for the benchmark.
+// Each frame's cost (milliseconds of step, drawing and showing), for the
+// benchmark, and the count of frames run.
 EM_JS(void, page_frame_cost, (double ms), {
+    Module.pingxiFrameCount = (Module.pingxiFrameCount || 0) + 1;
     const costs = Module.pingxiFrameCosts || (Module.pingxiFrameCosts = []);
     costs.push(ms);
     if (costs.length > 1000)

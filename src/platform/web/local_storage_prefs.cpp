@@ -34,6 +34,42 @@ EM_JS(int, storage_write, (const char* key, const char* text), {
     }
 });
 
+// The tab opened last owns the progress: it puts its mark in `key` + ".tab",
+// and a tab whose mark is gone writes nothing more, so that an old tab cannot
+// put older progress over newer; its page asks the player to reload it.
+EM_JS(void, storage_claim, (const char* key), {
+    const mark = UTF8ToString(key) + ".tab";
+    const me = String(Date.now()) + "-" + String(Math.random()).slice(2);
+    Module.pingxiPrefsMark = {item: mark, me: me};
+    try {
+        window.localStorage.setItem(mark, me);
+    } catch (e) {
+    }
+    window.addEventListener("storage", (event) => {
+        if (event.key === mark && event.newValue !== me)
+            Module.pingxiPrefsOwnerSeen();
+    });
+    Module.pingxiPrefsOwnerSeen = () => {
+        const message = document.getElementById("pingxi-message");
+        if (message && !Module.pingxiPrefsStale) {
+            message.textContent = "遊戲已在另一個分頁開啟。這一頁的進度不會再儲存，請改用新的分頁，或重新整理這一頁。";
+            message.hidden = false;
+        }
+        Module.pingxiPrefsStale = true;
+    };
+});
+
+// 1 once another tab has taken the progress over.
+EM_JS(int, storage_taken_over, (), {
+    const mark = Module.pingxiPrefsMark;
+    try {
+        if (window.localStorage.getItem(mark.item) !== mark.me)
+            Module.pingxiPrefsOwnerSeen();
+    } catch (e) {
+    }
+    return Module.pingxiPrefsStale ? 1 : 0;
+});
+
 bool read_item(const char* key, std::string& text, bool& present)
 {
     char* raw = nullptr;
@@ -58,6 +94,7 @@ std::unique_ptr<LocalStoragePrefs> LocalStoragePrefs::open(Log& log)
         return nullptr;
     }
     std::unique_ptr<LocalStoragePrefs> storage(new LocalStoragePrefs(log));
+    storage_claim(item);
     if (!present)
         return storage;
     const Json stored = Json::parse(text, nullptr, false);
@@ -88,6 +125,12 @@ PrefValues LocalStoragePrefs::load()
 
 bool LocalStoragePrefs::write(const PrefBatch& batch)
 {
+    if (storage_taken_over()) {
+        if (!failing_)
+            log_.error("the game was opened in another tab, which keeps the progress now: this tab saves nothing more");
+        failing_ = true;
+        return false;
+    }
     auto ints = ints_;
     auto texts = texts_;
     for (const PrefInt& change : batch.ints)

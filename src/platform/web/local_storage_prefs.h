@@ -13,6 +13,9 @@ class Log;
 // Progress keys in the browser's localStorage, all of them as one JSON item:
 // a frame's batch replaces the item in one synchronous setItem, so a closed
 // tab keeps every frame that was committed and nothing of one that was not.
+// The tab opened last keeps the progress: an older tab of the game saves
+// nothing more once a newer one is open (and its page says so), so that it
+// cannot overwrite newer progress.
 class LocalStoragePrefs final : public PrefStorage {
 public:
     static constexpr const char* item = "pingxi.prefs";
