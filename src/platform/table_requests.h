@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/remote_tables.h"
 #include "platform/table_response.h"
 
 #include <string>
@@ -42,5 +43,37 @@ TableAnswer read_table_answer(const TableRequest& request, long status, std::str
 
 // A part of a target, percent-encoded (all but the unreserved characters).
 std::string encode_url_part(std::string_view part);
+
+// The remote table store as the table service: every operation becomes its
+// request, which the backend sends (and answers with read_table_answer).
+class TableServiceTables : public RemoteTables {
+public:
+    using RemoteTables::RemoteTables;
+
+    void get_table(std::string_view table) final { send(TableRequest::get_table(table)); }
+    void get_objects(std::string_view table, std::string_view field, std::string_view value) final
+    {
+        send(TableRequest::get_objects(table, field, value));
+    }
+    void create_object(std::string_view table, std::string_view record_json) final
+    {
+        send(TableRequest::create_object(table, record_json));
+    }
+    void update_objects(std::string_view table, std::string_view field, std::string_view value,
+        std::string_view record_json) final
+    {
+        send(TableRequest::update_objects(table, field, value, record_json));
+    }
+    void account_exists(std::string_view name) final { send(TableRequest::account_exists(name)); }
+    void register_account(std::string_view name, std::string_view password) final
+    {
+        send(TableRequest::register_account(name, password));
+    }
+    void login(std::string_view name, std::string_view password) final { send(TableRequest::login(name, password)); }
+
+protected:
+    // Requests go out in the order they were made.
+    virtual void send(TableRequest request) = 0;
+};
 
 } // namespace pingxi

@@ -8,12 +8,12 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/web/fetch_tables.h"
+#include "platform/web/js_text.h"
 #include "platform/web/page_input.h"
 #include "platform/world.h"
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace pingxi;
@@ -33,17 +33,10 @@ EM_JS(void, probe_response, (int kind, const char* table, const char* payload), 
     (Module.probeResponses || (Module.probeResponses = [])).push({kind: kind, table: UTF8ToString(table), payload: UTF8ToString(payload)});
 });
 
-std::string take(char* text)
-{
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}
-
 struct Probe {
     Log log;
     PrefStore prefs;
-    FetchTables tables{take(probe_origin()), 2000, log};
+    FetchTables tables{take_js_text(probe_origin()), 2000, log};
     World world{World::Services{log, prefs, tables}};
     PageInput input;
     InputField* field = nullptr;
@@ -72,10 +65,10 @@ int main()
     probe->tables.subscribe([](const TableResponse& response) {
         probe_response(static_cast<int>(response.kind), response.table.c_str(), response.payload.c_str());
     });
-    if (const std::string table = take(probe_query("table")); !table.empty())
+    if (const std::string table = take_js_text(probe_query("table")); !table.empty())
         probe->tables.get_table(table);
-    if (const std::string name = take(probe_query("account")); !name.empty()) {
-        const std::string password = take(probe_query("password"));
+    if (const std::string name = take_js_text(probe_query("account")); !name.empty()) {
+        const std::string password = take_js_text(probe_query("password"));
         probe->tables.register_account(name, password);
         probe->tables.login(name, password + "-wrong");
         probe->tables.login(name, password);

@@ -10,6 +10,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/web/canvas_glyph_source.h"
 #include "platform/web/fetch_tables.h"
+#include "platform/web/js_text.h"
 #include "platform/web/geolocation_source.h"
 #include "platform/web/local_storage_prefs.h"
 #include "platform/web/page_canvas.h"
@@ -59,13 +60,6 @@ EM_JS(void, page_frame_cost, (double ms), {
     if (costs.length > 1000)
         costs.shift();
 });
-
-std::string take_text(char* text)
-{
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}
 
 struct Page {
     Log log;
@@ -122,8 +116,8 @@ int main()
     }
     page->map = std::move(*map);
     page->prefs = std::make_unique<PrefStore>(LocalStoragePrefs::open(page->log));
-    page->tables = std::make_unique<FetchTables>(take_text(page_origin()), tables_timeout_ms, page->log);
-    page->session = GameSession::start({content_dir, page->glyphs, page->map, page->projection, take_text(page_scene())},
+    page->tables = std::make_unique<FetchTables>(take_js_text(page_origin()), tables_timeout_ms, page->log);
+    page->session = GameSession::start({content_dir, page->glyphs, page->map, page->projection, take_js_text(page_scene())},
         World::Services{page->log, *page->prefs, *page->tables}, error);
     if (!page->session) {
         page_fail(error.c_str());

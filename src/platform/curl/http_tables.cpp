@@ -75,7 +75,7 @@ std::string HttpTables::address_error(std::string_view address)
     return {};
 }
 
-HttpTables::HttpTables(Options options, Log& log) : RemoteTables(log), options_(std::move(options))
+HttpTables::HttpTables(Options options, Log& log) : TableServiceTables(log), options_(std::move(options))
 {
     while (options_.address.ends_with('/'))
         options_.address.pop_back();
@@ -94,34 +94,7 @@ HttpTables::~HttpTables()
     curl_global_cleanup();
 }
 
-void HttpTables::get_table(std::string_view table) { enqueue(TableRequest::get_table(table)); }
-
-void HttpTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
-{
-    enqueue(TableRequest::get_objects(table, field, value));
-}
-
-void HttpTables::create_object(std::string_view table, std::string_view record_json)
-{
-    enqueue(TableRequest::create_object(table, record_json));
-}
-
-void HttpTables::update_objects(std::string_view table, std::string_view field, std::string_view value,
-    std::string_view record_json)
-{
-    enqueue(TableRequest::update_objects(table, field, value, record_json));
-}
-
-void HttpTables::account_exists(std::string_view name) { enqueue(TableRequest::account_exists(name)); }
-
-void HttpTables::register_account(std::string_view name, std::string_view password)
-{
-    enqueue(TableRequest::register_account(name, password));
-}
-
-void HttpTables::login(std::string_view name, std::string_view password) { enqueue(TableRequest::login(name, password)); }
-
-void HttpTables::enqueue(TableRequest call)
+void HttpTables::send(TableRequest call)
 {
     {
         std::lock_guard lock(queue_mutex_);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/remote_tables.h"
 #include "platform/table_requests.h"
 
 #include <chrono>
@@ -20,7 +19,7 @@ namespace pingxi {
 // their answers and failures reach subscribers between frames like those of
 // the in-process store. The session that a registration or login opens stays
 // on the worker and goes with every later request, never to the game.
-class HttpTables final : public RemoteTables {
+class HttpTables final : public TableServiceTables {
 public:
     struct Options {
         std::string address;              // the service's base address, e.g. https://tables.example.org
@@ -38,19 +37,10 @@ public:
     // Finishes the requests already made, each within its timeouts, then stops the worker.
     ~HttpTables() override;
 
-    void get_table(std::string_view table) override;
-    void get_objects(std::string_view table, std::string_view field, std::string_view value) override;
-    void create_object(std::string_view table, std::string_view record_json) override;
-    void update_objects(std::string_view table, std::string_view field, std::string_view value,
-        std::string_view record_json) override;
-    void account_exists(std::string_view name) override;
-    void register_account(std::string_view name, std::string_view password) override;
-    void login(std::string_view name, std::string_view password) override;
-
 private:
     struct Reply;
 
-    void enqueue(TableRequest call);
+    void send(TableRequest call) override;
     void work();
     Reply perform(const TableRequest& call);
     void answer(const TableRequest& call, const Reply& reply);

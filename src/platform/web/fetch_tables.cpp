@@ -50,7 +50,7 @@ EM_JS(void, fetch_abort, (FetchTables* backend), {
 } // namespace
 
 FetchTables::FetchTables(std::string address, int timeout_ms, Log& log)
-    : RemoteTables(log), address_(std::move(address)), timeout_ms_(timeout_ms)
+    : TableServiceTables(log), address_(std::move(address)), timeout_ms_(timeout_ms)
 {
     while (address_.ends_with('/'))
         address_.pop_back();
@@ -58,34 +58,7 @@ FetchTables::FetchTables(std::string address, int timeout_ms, Log& log)
 
 FetchTables::~FetchTables() { fetch_abort(this); }
 
-void FetchTables::get_table(std::string_view table) { enqueue(TableRequest::get_table(table)); }
-
-void FetchTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
-{
-    enqueue(TableRequest::get_objects(table, field, value));
-}
-
-void FetchTables::create_object(std::string_view table, std::string_view record_json)
-{
-    enqueue(TableRequest::create_object(table, record_json));
-}
-
-void FetchTables::update_objects(std::string_view table, std::string_view field, std::string_view value,
-    std::string_view record_json)
-{
-    enqueue(TableRequest::update_objects(table, field, value, record_json));
-}
-
-void FetchTables::account_exists(std::string_view name) { enqueue(TableRequest::account_exists(name)); }
-
-void FetchTables::register_account(std::string_view name, std::string_view password)
-{
-    enqueue(TableRequest::register_account(name, password));
-}
-
-void FetchTables::login(std::string_view name, std::string_view password) { enqueue(TableRequest::login(name, password)); }
-
-void FetchTables::enqueue(TableRequest request)
+void FetchTables::send(TableRequest request)
 {
     queue_.push_back(std::move(request));
     if (!in_flight_)
