@@ -113,8 +113,9 @@ test("the page loads and draws the title screen as the desktop does", async () =
   assert.deepEqual(page.pingxiErrors, []);
   // The same renderer; only the lanterns' drift and the browser's own
   // lettering of the text may differ. A swizzled frame differs everywhere.
+  // Measured: 1 % of the pixels differ at all, 0.005 % by more than 40.
   const share = await differingShare(page, native.title);
-  assert.ok(share < 0.03, `${share} of the pixels differ from the desktop's frame`);
+  assert.ok(share < 0.005, `${share} of the pixels differ from the desktop's frame`);
   await page.close();
 });
 
