@@ -7,6 +7,7 @@
 #include "SessionTable.h"
 #include "Settings.h"
 #include "Store.h"
+#include "WebFiles.h"
 
 #include <memory>
 
@@ -41,6 +42,7 @@ private:
     SessionTable sessions_;
     AccountService accounts_;
     HttpApi api_;
+    std::unique_ptr<WebFiles> web_files_; // only with --web
     HttpServer server_;
 };
 
