@@ -78,6 +78,28 @@ async function freshGame(query = "", seed = null) {
   return openGame(browser.context, tables.address, { query });
 }
 
+// The map lies under the account panel until a login: an account made on
+// the service, then logged in through the panel with taps and typing.
+let accounts = 0;
+async function logIn(page) {
+  const name = `walker${++accounts}`;
+  const password = "sky-lantern";
+  const made = await fetch(tables.address + "/v1/accounts", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
+  });
+  assert.equal(made.status, 201, await made.text());
+  for (const [field, text] of [[{ x: 325, y: 277 }, name], [{ x: 325, y: 347 }, password]]) {
+    await page.touchscreen.tap(field.x, field.y);
+    await page.waitForTimeout(200);
+    await page.keyboard.type(text);
+  }
+  await page.touchscreen.tap(270, 420);
+  await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).LoginState === 1,
+    prefsItem, { timeout: 15000 });
+  // The panel hands over once the account's save is in.
+  await page.waitForTimeout(1500);
+}
+
 // A finger put on the canvas at `from` and moved towards `to` in `steps`
 // moves, a frame apart; `whileHeld` runs before it lifts.
 async function touchDrag(page, from, to, steps, whileHeld) {
@@ -137,7 +159,7 @@ test("a tap on the start button goes through the loading screen to the map", asy
 
 test("a touch drag pans the map", async () => {
   const page = await freshGame("?scene=Map", tutorialsDone);
-  await page.waitForTimeout(1500);
+  await logIn(page);
   await differingShare(page, "previous");
   await page.waitForTimeout(500);
   const idle = await differingShare(page, "previous", { top: 0.1, bottom: 0.8 });
@@ -153,7 +175,7 @@ test("the phone's position moves the player, and a refusal is explained", async 
   await browser.context.grantPermissions(["geolocation"], { origin });
   await browser.context.setGeolocation({ latitude: 25.0253, longitude: 121.7383 });
   const page = await freshGame("?scene=Map", tutorialsDone);
-  await page.waitForTimeout(1500);
+  await logIn(page);
   await differingShare(page, "previous");
   await page.waitForTimeout(500);
   const idle = await differingShare(page, "previous", { top: 0.2, bottom: 0.8 });
@@ -189,6 +211,7 @@ test("progress in localStorage is read at start and kept when the tab is closed"
   ];
   for (const c of cases) {
     const page = await freshGame("?scene=Map", c.seed);
+    await logIn(page);
     if (c.chatRows)
       await page.waitForFunction(({ item, rows }) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).ChatMessengerRow === rows,
         { item: prefsItem, rows: c.chatRows }, { timeout: 20000 });
@@ -223,7 +246,7 @@ test("an older tab stops saving once the game is opened in another tab, and says
   const older = await freshGame("?scene=Map");
   const said = [];
   older.on("console", (message) => said.push(message.text()));
-  await older.waitForTimeout(1000);
+  await logIn(older);
   const newer = await openGame(browser.context, tables.address, { query: "?scene=Map" });
   await older.waitForFunction(() => !document.getElementById("pingxi-message").hidden
     && /另一個分頁/.test(document.getElementById("pingxi-message").textContent), null, { timeout: 10000 });

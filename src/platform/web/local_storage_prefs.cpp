@@ -103,6 +103,9 @@ std::unique_ptr<LocalStoragePrefs> LocalStoragePrefs::open(Log& log)
     if (!ours) {
         const std::string aside = std::string(item) + ".damaged";
         storage_write(aside.c_str(), text.c_str());
+        // Found once: the next start reads a whole, empty store, even when
+        // nothing is saved before the tab is closed.
+        storage_write(item, R"({"ints":{},"texts":{}})");
         log.error(std::string("the stored progress is damaged; kept aside as ") + aside + ", starting afresh");
         return storage;
     }
