@@ -22,7 +22,8 @@ namespace pingxi::tables {
 class TableService {
 public:
     // Throws StoreFailure when the store cannot be used, std::runtime_error
-    // when the TLS certificate or key cannot be loaded.
+    // when the TLS certificate or key cannot be loaded or the --web folder
+    // holds no page.
     TableService(const Settings& settings, Log& log);
     ~TableService();
 
