@@ -128,6 +128,8 @@ void HttpApi::handle(httplib::Request& request, httplib::Response& response)
         }
     }
     if (!route) {
+        if (!path_known && other_paths_ && other_paths_(request, response))
+            return;
         refuse(response, path_known ? 405 : 404, path_known ? "method not allowed" : "not found");
     } else {
         // Every handler's storage failure becomes a 500 whose detail goes to

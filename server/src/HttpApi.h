@@ -5,6 +5,7 @@
 #include "SessionTable.h"
 #include "Store.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     // rules of each table; a storage failure answers 500 and is logged.
     void handle(httplib::Request& request, httplib::Response& response);
 
+    // A path the API does not know goes to `other_paths` first; when that
+    // returns false, or there is none, the answer is 404.
+    using OtherPaths = std::function<bool(const httplib::Request&, httplib::Response&)>;
+    void serve_other_paths_with(OtherPaths other_paths) { other_paths_ = std::move(other_paths); }
+
 private:
     void health(const httplib::Request& request, httplib::Response& response);
     enum class Write { create, update };
@@ -53,6 +59,7 @@ private:
     Log& log_;
     // Registrations and look-ups both tell whether a name is taken.
     RateLimiter name_lookups_{120, 5};
+    OtherPaths other_paths_;
 };
 
 } // namespace pingxi::tables

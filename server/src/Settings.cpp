@@ -42,6 +42,8 @@ const Option options[] = {
         [](Settings& s, const std::string& v) { s.tls_certificate = v; }},
     {"--tls-key", "PINGXI_TABLES_TLS_KEY", "FILE", "PEM private key of the certificate",
         [](Settings& s, const std::string& v) { s.tls_key = v; }},
+    {"--web", "PINGXI_TABLES_WEB", "DIR", "serve the game's page from DIR on the same origin (scripts/web builds it)",
+        [](Settings& s, const std::string& v) { s.web_dir = v; }},
     {"--workers", "PINGXI_TABLES_WORKERS", "N", "worker threads; a request reaches one once it has arrived whole (default 32)",
         [](Settings& s, const std::string& v) { s.workers = number<std::size_t>("--workers", v, 1, 1024); }},
     {"--max-body", "PINGXI_TABLES_MAX_BODY", "BYTES", "largest request body; larger ones get 413 (default 1048576)",

@@ -43,6 +43,7 @@ public:
     int port = 8080;
     std::filesystem::path tls_certificate;
     std::filesystem::path tls_key;
+    std::filesystem::path web_dir; // the game's page, served beside the API; empty: none
     std::size_t workers = 32;
     std::size_t max_body_bytes = 1 << 20;
     int read_timeout_seconds = 5;

@@ -30,6 +30,7 @@ TableService::TableService(const Settings& settings, Log& log)
     , sessions_(*store_, std::chrono::hours(settings.session_hours))
     , accounts_(*store_, hasher_, sessions_)
     , api_(*store_, accounts_, sessions_, log)
+    , web_files_(settings.web_dir.empty() ? nullptr : std::make_unique<WebFiles>(settings.web_dir))
     , server_(limits_of(settings), [this](httplib::Request& request, httplib::Response& response) {
         api_.handle(request, response);
     }, log, settings.tls_certificate.string(), settings.tls_key.string())
@@ -38,6 +39,12 @@ TableService::TableService(const Settings& settings, Log& log)
     log_.info(settings.postgres.empty() ? "storage: SQLite file " + settings.database.string() : "storage: PostgreSQL");
     if (settings.hash_cost == HashCost::test_minimum)
         log_.warning("passwords are hashed at the test cost (--test-hash-cost): not for real accounts");
+    if (web_files_) {
+        log_.info("serving the page in " + settings.web_dir.string() + " beside the API");
+        api_.serve_other_paths_with([&files = *web_files_](const httplib::Request& request, httplib::Response& response) {
+            return files.serve(request, response);
+        });
+    }
 }
 
 TableService::~TableService() = default;

@@ -7,6 +7,7 @@
 #include "SessionTable.h"
 #include "Settings.h"
 #include "Store.h"
+#include "WebFiles.h"
 
 #include <memory>
 
@@ -21,7 +22,8 @@ namespace pingxi::tables {
 class TableService {
 public:
     // Throws StoreFailure when the store cannot be used, std::runtime_error
-    // when the TLS certificate or key cannot be loaded.
+    // when the TLS certificate or key cannot be loaded or the --web folder
+    // holds no page.
     TableService(const Settings& settings, Log& log);
     ~TableService();
 
@@ -41,6 +43,7 @@ private:
     SessionTable sessions_;
     AccountService accounts_;
     HttpApi api_;
+    std::unique_ptr<WebFiles> web_files_; // only with --web
     HttpServer server_;
 };
 

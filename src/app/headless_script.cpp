@@ -1,8 +1,11 @@
 #include "app/headless_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace pingxi {
 
@@ -37,9 +40,12 @@ std::vector<std::string_view> words(std::string_view text)
 
 std::optional<float> number(std::string_view word)
 {
-    float value = 0.0f;
-    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (failure != std::errc{} || end != word.data() + word.size() || !std::isfinite(value))
+    // strtof, not from_chars: the web build's library has no float from_chars.
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -3,13 +3,11 @@
 #include "app/Settings.h"
 #include "app/art/ArtBook.h"
 #include "app/camera/camera_commands.h"
-#include "app/content/CollectionContent.h"
 #include "app/content_check.h"
+#include "app/game_session.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
 #include "app/scenes/bike_stations.h"
-#include "app/scenes/game_scenes.h"
-#include "app/scenes/scene_assets.h"
 #include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/credentials/open_credentials.h"
@@ -17,7 +15,6 @@
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/scene_loader.h"
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "platform/ui/ui_pointer.h"
@@ -170,12 +167,6 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     if (!tables)
         return fail(error);
 
-    auto collection = CollectionContent::load(settings.content_dir, art, error);
-    if (!collection)
-        return fail(error);
-    if (error = missing_scene_asset(*collection); !error.empty())
-        return fail(error);
-
     auto credentials = open_credentials(settings.data_dir, log);
     BikeShare bikes;
     if (!bike_share(settings, bikes, error))
@@ -183,14 +174,14 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     CurlHttpClient http({});
     bikes.http = &http;
 
-    World world(World::Services{log, prefs, *tables});
+    auto session = GameSession::start({settings.content_dir, art, front_end->map(), front_end->projection(), program.scene,
+                                          credentials.get(), &bikes, camera_tracker},
+        World::Services{log, prefs, *tables}, error);
+    if (!session)
+        return fail(error);
+    World& world = session->world();
     world.add_between_frames([&http] { http.deliver(); });
-    UiPointer& pointer = UiPointer::install(world);
-    front_end->widget_at = [&pointer](Vec2 pixel) { return pointer.widget_at(pixel); };
-    SceneLoader& scenes = SceneLoader::install(world);
-    add_game_scenes({&scenes, &art, collection.get(), &front_end->map(), &front_end->projection(), credentials.get(), &bikes,
-        camera_tracker});
-    scenes.load(program.scene);
+    front_end->widget_at = [&pointer = session->pointer()](Vec2 pixel) { return pointer.widget_at(pixel); };
 
     front_end->on_target_in = [&world](const std::string& target) {
         SimulatedTracker* tracker = live_tracker(world);

@@ -1,6 +1,7 @@
 #include "app/render_front_end.h"
 
 #include "app/Settings.h"
+#include "app/game_session.h"
 #include "app/headless_runner.h"
 #include "app/scenes/map_scene_parts.h"
 #include "platform/data_folder.h"
@@ -129,13 +130,8 @@ FrontEnd::~FrontEnd() = default;
 void FrontEnd::step(World& world, float dt)
 {
     LocationSource& source = scripted_walk_ ? *scripted_walk_ : *location_;
-    if (auto position = source.update(dt)) {
-        if (SceneObject* player = world.find(player_target)) {
-            Vec3 place = projection_.to_map(*position);
-            place.y = player->transform().position().y;
-            player->transform().set_position(place);
-        }
-    }
+    if (auto position = source.update(dt))
+        put_player_at(world, projection_, *position);
     world.tick(dt);
 }
 

@@ -5,6 +5,7 @@
 #include "app/scenes/map_scene_parts.h"
 #include "platform/ar/desktop_tracker.h"
 #include "platform/ar/simulated_tracker.h"
+#include "platform/render/rgba_image.h"
 #include "platform/sprite_renderer.h"
 
 namespace pingxi::testing {
@@ -12,7 +13,7 @@ namespace {
 
 // A tracker with a camera whose picture is 16:9.
 struct PictureTracker : DesktopTracker {
-    Sprite picture{"camera", 32, 18, std::vector<std::uint32_t>(32 * 18, 0x336699ffu)};
+    Sprite picture{"camera", 32, 18, std::vector<std::uint32_t>(32 * 18, pack_rgba(0x33, 0x66, 0x99, 0xff))};
     const Sprite* camera_picture() const override { return &picture; }
 };
 

@@ -55,7 +55,7 @@ TEST(ArtDrawingTest, ShapesCoverTheirAreaWithSmoothedEdges)
                 if (alpha_of(p) > 0 && alpha_of(p) < 255) {
                     ++partial;
                     // Premultiplied while drawing: a soft edge keeps its colour.
-                    EXPECT_EQ(p | 0xffu, 0xffffffffu) << x << ", " << y;
+                    EXPECT_EQ(p | opaque_alpha, 0xffffffffu) << x << ", " << y;
                 }
             }
         EXPECT_GT(partial, 20) << "edges are smoothed";

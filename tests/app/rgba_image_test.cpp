@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace pingxi {
 namespace {
 
@@ -21,10 +25,17 @@ TEST(BlendOver, EveryChannelMixesByAlphaRoundedAndTheResultIsOpaque)
             }
 }
 
-TEST(RgbaImage, ColoursPackAsRedGreenBlueAlphaFromTheTopByte)
+TEST(RgbaImage, ColoursLieInMemoryAsRedGreenBlueAlpha)
 {
-    EXPECT_EQ(pack_color({1.0f, 0.0f, 0.5f, 1.0f}), 0xff0080ffu);
-    EXPECT_EQ(pack_color({2.0f, -1.0f, 0.0f, 0.0f}), 0xff000000u);
+    // The order a browser canvas and SDL's RGBA32 read, so frames are shown as they lie.
+    const std::uint32_t pixels[] = {pack_color({1.0f, 0.0f, 0.5f, 1.0f}), pack_color({2.0f, -1.0f, 0.0f, 0.0f})};
+    std::uint8_t bytes[sizeof pixels];
+    std::memcpy(bytes, pixels, sizeof pixels);
+    const std::uint8_t expected[] = {255, 0, 128, 255, 255, 0, 0, 0};
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), std::begin(expected)));
+    EXPECT_EQ(red_of(pixels[0]), 255);
+    EXPECT_EQ(blue_of(pixels[0]), 128);
+    EXPECT_EQ(alpha_of(pixels[1]), 0);
     RgbaImage image;
     image.resize(3, 2);
     image.pixels[1 * 3 + 2] = 7;

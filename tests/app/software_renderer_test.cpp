@@ -74,7 +74,7 @@ protected:
         return image.at(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
     }
     std::uint32_t centre() const { return image.at(image.width / 2, image.height / 2); }
-    std::uint32_t sky() const { return pack_color(renderer.sky_color) | 0xffu; }
+    std::uint32_t sky() const { return pack_color(renderer.sky_color) | opaque_alpha; }
     void render() { renderer.render(h.world(), image); }
 
     SceneHarness h;
@@ -199,16 +199,16 @@ TEST_F(RendererTest, AGlowBlendsOverWhatIsBehindIt)
 TEST_F(RendererTest, ASpriteInTheSceneShowsOnItsObjectsPlane)
 {
     camera_at({0, 0, -10});
-    Sprite picture{"tag", 3, 1, {0xff0000ffu, 0x00000000u, 0x0000ffffu}}; // red | clear | blue
+    Sprite picture{"tag", 3, 1, {pack_rgba(255, 0, 0, 255), pack_rgba(0, 0, 0, 0), pack_rgba(0, 0, 255, 255)}}; // red | clear | blue
     auto& object = h.world().create("tag");
     object.transform().local_scale = {6, 2, 1};
     auto& sprite = object.add_component<SpriteRenderer>();
     sprite.sprite = &picture;
     render();
     const int row = image.height / 2;
-    EXPECT_EQ(image.at(image.width / 2 - 30, row), 0xff0000ffu);
+    EXPECT_EQ(image.at(image.width / 2 - 30, row), pack_rgba(255, 0, 0, 255));
     EXPECT_EQ(image.at(image.width / 2, row), sky());
-    EXPECT_EQ(image.at(image.width / 2 + 30, row), 0x0000ffffu);
+    EXPECT_EQ(image.at(image.width / 2 + 30, row), pack_rgba(0, 0, 255, 255));
     EXPECT_EQ(image.at(image.width / 2 - 30, row - 20), sky()); // above its one unit of height
 }
 
@@ -298,18 +298,18 @@ TEST_F(RendererTest, AMaskedWidgetClipsWhatItsChildrenDrawOutsideIt)
 
 TEST_F(RendererTest, ASpriteIsStretchedTintedAndTurnedWithItsWidget)
 {
-    Sprite halves{"halves", 2, 1, {0xff0000ffu, 0x0000ffffu}}; // red | blue
+    Sprite halves{"halves", 2, 1, {pack_rgba(255, 0, 0, 255), pack_rgba(0, 0, 255, 255)}}; // red | blue
     auto& image_widget = full_screen_image(Color::white());
     image_widget.sprite = &halves;
     render();
-    EXPECT_EQ(image.at(10, 80), 0xff0000ffu);
-    EXPECT_EQ(image.at(80, 80), 0x0000ffffu);
+    EXPECT_EQ(image.at(10, 80), pack_rgba(255, 0, 0, 255));
+    EXPECT_EQ(image.at(80, 80), pack_rgba(0, 0, 255, 255));
 
     image_widget.object().transform().set_local_euler_angles({0, 0, 180});
     image_widget.color = {1.0f, 1.0f, 1.0f, 1.0f};
     render();
-    EXPECT_EQ(image.at(10, 80), 0x0000ffffu);
-    EXPECT_EQ(image.at(80, 80), 0xff0000ffu);
+    EXPECT_EQ(image.at(10, 80), pack_rgba(0, 0, 255, 255));
+    EXPECT_EQ(image.at(80, 80), pack_rgba(255, 0, 0, 255));
 
     image_widget.color = {0.5f, 1.0f, 1.0f, 1.0f};
     render();

@@ -51,7 +51,7 @@ protected:
     Ink ink()
     {
         renderer.render(h.world(), image);
-        const std::uint32_t sky = pack_color(renderer.sky_color) | 0xffu;
+        const std::uint32_t sky = pack_color(renderer.sky_color) | opaque_alpha;
         Ink found;
         for (int row = 0; row < image.height; ++row)
             for (int x = 0; x < image.width; ++x)

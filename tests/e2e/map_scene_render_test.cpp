@@ -24,7 +24,7 @@ struct Rgb {
 Rgb pixel_at(const RgbaImage& image, int x, int y_from_bottom)
 {
     const std::uint32_t p = image.pixels[static_cast<std::size_t>((image.height - 1 - y_from_bottom) * image.width + x)];
-    return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff)};
+    return {red_of(p), green_of(p), blue_of(p)};
 }
 
 // Pixels of a screen area (origin bottom-left) that pass `test`.

@@ -5,6 +5,7 @@
 #include "app/art/stages.h"
 #include "app/art/targets.h"
 #include "platform/opencv/target_matcher.h"
+#include "platform/render/rgba_image.h"
 #include "platform/ui/sprite.h"
 
 #include <opencv2/imgproc.hpp>
@@ -25,7 +26,7 @@ inline cv::Mat bgr_of(const Sprite& sprite)
     for (int row = 0; row < sprite.height; ++row)
         for (int x = 0; x < sprite.width; ++x) {
             const std::uint32_t p = sprite.rgba[static_cast<std::size_t>(row) * sprite.width + x];
-            bgr.at<cv::Vec3b>(row, x) = {static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 24)};
+            bgr.at<cv::Vec3b>(row, x) = {blue_of(p), green_of(p), red_of(p)};
         }
     return bgr;
 }
@@ -36,7 +37,7 @@ inline Sprite sprite_of(const cv::Mat& bgr)
     for (int row = 0; row < bgr.rows; ++row)
         for (int x = 0; x < bgr.cols; ++x) {
             const cv::Vec3b p = bgr.at<cv::Vec3b>(row, x);
-            sprite.rgba.pixels().push_back((std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8) | 0xffu);
+            sprite.rgba.pixels().push_back(pack_rgba(p[2], p[1], p[0], 255));
         }
     return sprite;
 }

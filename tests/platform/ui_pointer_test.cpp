@@ -333,6 +333,21 @@ TEST_F(InputFieldTest, TextAnInputMethodIsComposingShowsInTheFocusedFieldOnly)
     EXPECT_EQ(account.text_component->text(), "平溪");
 }
 
+TEST_F(InputFieldTest, TheFocusedFieldIsTheOnePressedLastUntilAPressElsewhere)
+{
+    const World& world = h.world();
+    EXPECT_EQ(focused_field(world), nullptr);
+    h.tap(at({0.0f, 100.0f}));
+    EXPECT_EQ(focused_field(world), &account);
+    h.tap(at({0.0f, -100.0f}));
+    EXPECT_EQ(focused_field(world), &password);
+    password.object().set_active(false);
+    EXPECT_EQ(focused_field(world), nullptr) << "a hidden field has no focus to show a keyboard for";
+    password.object().set_active(true);
+    h.tap(nowhere);
+    EXPECT_EQ(focused_field(world), nullptr);
+}
+
 TEST_F(InputFieldTest, HiddenFieldLosesTheFocus)
 {
     h.tap(at({0.0f, 100.0f}));

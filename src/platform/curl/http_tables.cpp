@@ -3,9 +3,9 @@
 #include "platform/curl/body_sink.h"
 #include "platform/curl/loopback.h"
 #include "platform/log.h"
+#include "platform/table_requests.h"
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <memory>
@@ -14,42 +14,6 @@
 namespace pingxi {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// A service's error text in a log line is cut to this.
-constexpr std::size_t max_error_text = 200;
-
-std::string encode(std::string_view part)
-{
-    char* escaped = curl_easy_escape(nullptr, part.data(), static_cast<int>(part.size()));
-    if (!escaped)
-        return {};
-    std::string text(escaped);
-    curl_free(escaped);
-    return text;
-}
-
-std::string rows_target(std::string_view table) { return "/v1/tables/" + encode(table) + "/rows"; }
-
-std::string rows_target(std::string_view table, std::string_view field, std::string_view value)
-{
-    return rows_target(table) + "?field=" + encode(field) + "&value=" + encode(value);
-}
-
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-std::string credentials(std::string_view name, std::string_view password)
-{
-    return dump(Json{{"name", name}, {"password", password}});
-}
-
-std::string text_field(const Json& object, const char* key)
-{
-    const auto found = object.is_object() ? object.find(key) : object.end();
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 
 struct HeaderList {
     curl_slist* list = nullptr;
@@ -88,7 +52,7 @@ std::string HttpTables::address_error(std::string_view address)
     return {};
 }
 
-HttpTables::HttpTables(Options options, Log& log) : RemoteTables(log), options_(std::move(options))
+HttpTables::HttpTables(Options options, Log& log) : TableServiceTables(log), options_(std::move(options))
 {
     while (options_.address.ends_with('/'))
         options_.address.pop_back();
@@ -107,56 +71,13 @@ HttpTables::~HttpTables()
     curl_global_cleanup();
 }
 
-void HttpTables::get_table(std::string_view table)
-{
-    enqueue({QueryKind::get_table, std::string(table), "GET", rows_target(table), {}, {}});
-}
-
-void HttpTables::get_objects(std::string_view table, std::string_view field, std::string_view value)
-{
-    enqueue({QueryKind::get_objects, std::string(table), "GET", rows_target(table, field, value), {}, {}});
-}
-
-void HttpTables::create_object(std::string_view table, std::string_view record_json)
-{
-    enqueue({QueryKind::create_object, std::string(table), "POST", rows_target(table), std::string(record_json), {}});
-}
-
-void HttpTables::update_objects(std::string_view table, std::string_view field, std::string_view value,
-    std::string_view record_json)
-{
-    enqueue({QueryKind::update_objects, std::string(table), "PUT", rows_target(table, field, value),
-        std::string(record_json), {}});
-}
-
-void HttpTables::account_exists(std::string_view name)
-{
-    const std::string account = account_name(name);
-    enqueue({QueryKind::account_exists, std::string(account_table), "GET", "/v1/accounts/" + encode(account), {},
-        account});
-}
-
-void HttpTables::register_account(std::string_view name, std::string_view password)
-{
-    const std::string account = account_name(name);
-    enqueue({QueryKind::register_account, std::string(account_table), "POST", "/v1/accounts",
-        credentials(account, password), account});
-}
-
-void HttpTables::login(std::string_view name, std::string_view password)
-{
-    const std::string account = account_name(name);
-    enqueue({QueryKind::login, std::string(account_table), "POST", "/v1/sessions", credentials(account, password),
-        account});
-}
-
 bool HttpTables::busy() const
 {
     std::lock_guard lock(queue_mutex_);
     return performing_ || !queue_.empty();
 }
 
-void HttpTables::enqueue(Call call)
+void HttpTables::send(TableRequest call)
 {
     {
         std::lock_guard lock(queue_mutex_);
@@ -169,7 +90,7 @@ void HttpTables::work()
 {
     curl_ = curl_easy_init();
     for (;;) {
-        Call call;
+        TableRequest call;
         {
             std::unique_lock lock(queue_mutex_);
             queue_changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -190,7 +111,7 @@ void HttpTables::work()
     curl_ = nullptr;
 }
 
-HttpTables::Reply HttpTables::perform(const Call& call)
+HttpTables::Reply HttpTables::perform(const TableRequest& call)
 {
     Reply reply;
     auto* curl = static_cast<CURL*>(curl_);
@@ -244,72 +165,20 @@ HttpTables::Reply HttpTables::perform(const Call& call)
     return reply;
 }
 
-void HttpTables::answer(const Call& call, const Reply& reply)
+void HttpTables::answer(const TableRequest& call, const Reply& reply)
 {
     if (!reply.error.empty()) {
         post_failure(call.kind, call.table, reply.error);
         return;
     }
-    const Json body = Json::parse(reply.body, nullptr, false);
-    const bool success = reply.status >= 200 && reply.status < 300;
-    // The outcomes that the player may see are answers; the rest are failures.
-    bool refused = false;
-    switch (call.kind) {
-    case QueryKind::register_account: refused = reply.status == 400 || reply.status == 409; break;
-    case QueryKind::login: refused = reply.status == 400 || reply.status == 401 || reply.status == 429; break;
-    default: break;
-    }
-    if (!success && !refused) {
-        std::string error = "HTTP " + std::to_string(reply.status);
-        if (const std::string why = text_field(body, "error"); !why.empty())
-            error += ": " + why.substr(0, max_error_text);
-        post_failure(call.kind, call.table, error);
+    TableAnswer answer = read_table_answer(call, reply.status, reply.body, reply.retry_after);
+    if (answer.failed) {
+        post_failure(call.kind, call.table, answer.failure);
         return;
     }
-
-    Json outcome;
-    switch (call.kind) {
-    case QueryKind::get_table:
-    case QueryKind::get_objects:
-    case QueryKind::create_object:
-    case QueryKind::update_objects:
-        if (!body.is_array()) {
-            post_failure(call.kind, call.table, "the answer is not a JSON array of rows");
-            return;
-        }
-        post({call.kind, call.table, reply.body});
-        return;
-    case QueryKind::account_exists: {
-        const auto exists = body.is_object() ? body.find("exists") : body.end();
-        if (exists == body.end() || !exists->is_boolean()) {
-            post_failure(call.kind, call.table, "the answer does not say whether the account exists");
-            return;
-        }
-        outcome = Json{{"name", call.name}, {"exists", exists->get<bool>()}};
-        break;
-    }
-    case QueryKind::register_account:
-    case QueryKind::login: {
-        const std::string token = text_field(body, "token");
-        if (success && token.empty()) {
-            post_failure(call.kind, call.table, "the answer carries no session");
-            return;
-        }
-        const std::string name = text_field(body, "name");
-        outcome = Json{{"name", name.empty() ? call.name : name},
-            {call.kind == QueryKind::login ? "accepted" : "registered", success}};
-        if (success)
-            token_ = token;
-        else if (const std::string why = text_field(body, "error"); !why.empty())
-            outcome["error"] = why.substr(0, max_error_text);
-        else
-            outcome["error"] = "HTTP " + std::to_string(reply.status);
-        if (reply.status == 429 && reply.retry_after >= 0)
-            outcome["retry_after"] = reply.retry_after;
-        break;
-    }
-    }
-    post({call.kind, call.table, dump(outcome)});
+    if (!answer.session_token.empty())
+        token_ = std::move(answer.session_token);
+    post(std::move(answer.response));
 }
 
 } // namespace pingxi

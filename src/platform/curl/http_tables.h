@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote_tables.h"
+#include "platform/table_requests.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,7 +19,7 @@ namespace pingxi {
 // their answers and failures reach subscribers between frames like those of
 // the in-process store. The session that a registration or login opens stays
 // on the worker and goes with every later request, never to the game.
-class HttpTables final : public RemoteTables {
+class HttpTables final : public TableServiceTables {
 public:
     struct Options {
         std::string address;              // the service's base address, e.g. https://tables.example.org
@@ -37,37 +37,21 @@ public:
     // Finishes the requests already made, each within its timeouts, then stops the worker.
     ~HttpTables() override;
 
-    void get_table(std::string_view table) override;
-    void get_objects(std::string_view table, std::string_view field, std::string_view value) override;
-    void create_object(std::string_view table, std::string_view record_json) override;
-    void update_objects(std::string_view table, std::string_view field, std::string_view value,
-        std::string_view record_json) override;
-    void account_exists(std::string_view name) override;
-    void register_account(std::string_view name, std::string_view password) override;
-    void login(std::string_view name, std::string_view password) override;
     // A request is waiting or on its way.
     bool busy() const override;
 
 private:
-    struct Call {
-        QueryKind kind;
-        std::string table; // as the answer names it
-        const char* method = "GET";
-        std::string target; // path and query, encoded
-        std::string body;
-        std::string name; // account operations: the name as the store keeps it
-    };
     struct Reply;
 
-    void enqueue(Call call);
+    void send(TableRequest call) override;
     void work();
-    Reply perform(const Call& call);
-    void answer(const Call& call, const Reply& reply);
+    Reply perform(const TableRequest& call);
+    void answer(const TableRequest& call, const Reply& reply);
 
     Options options_;
     mutable std::mutex queue_mutex_;
     std::condition_variable queue_changed_;
-    std::deque<Call> queue_;
+    std::deque<TableRequest> queue_;
     bool performing_ = false;
     bool stopping_ = false;
     // Worker only.

@@ -6,6 +6,7 @@
 #include "platform/opencv/frame_source.h"
 #include "platform/opencv/target_matcher.h"
 #include "platform/opencv/target_pose.h"
+#include "platform/render/rgba_image.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -18,7 +19,7 @@ CameraTracker::CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_pt
     picture_.name = "camera picture";
     picture_.width = frames_->width();
     picture_.height = frames_->height();
-    picture_.rgba.pixels().assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), 0x000000ffu);
+    picture_.rgba.pixels().assign(static_cast<std::size_t>(picture_.width) * static_cast<std::size_t>(picture_.height), pack_rgba(0, 0, 0, 255));
 }
 
 void CameraTracker::start()

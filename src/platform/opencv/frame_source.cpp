@@ -1,6 +1,7 @@
 #include "platform/opencv/frame_source.h"
 
 #include "platform/opencv/opencv_quiet.h"
+#include "platform/render/rgba_image.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -29,7 +30,7 @@ void to_sprite(const cv::Mat& bgr, Sprite& picture)
         const cv::Vec3b* in = bgr.ptr<cv::Vec3b>(row);
         std::uint32_t* out = picture.rgba.pixels().data() + static_cast<std::size_t>(row) * bgr.cols;
         for (int x = 0; x < bgr.cols; ++x)
-            out[x] = (std::uint32_t{in[x][2]} << 24) | (std::uint32_t{in[x][1]} << 16) | (std::uint32_t{in[x][0]} << 8) | 0xffu;
+            out[x] = pack_rgba(in[x][2], in[x][1], in[x][0], 255);
     }
 }
 

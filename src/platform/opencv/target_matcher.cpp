@@ -1,5 +1,7 @@
 #include "platform/opencv/target_matcher.h"
 
+#include "platform/render/rgba_image.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -36,8 +38,8 @@ cv::Mat grey_of(const Sprite& picture)
         std::uint8_t* out = grey.ptr<std::uint8_t>(row);
         for (int x = 0; x < picture.width; ++x) {
             const std::uint32_t p = in[x];
-            const std::uint32_t luma = (77u * (p >> 24) + 150u * ((p >> 16) & 0xffu) + 29u * ((p >> 8) & 0xffu)) >> 8;
-            const std::uint32_t alpha = p & 0xffu;
+            const std::uint32_t luma = (77u * red_of(p) + 150u * green_of(p) + 29u * blue_of(p)) >> 8;
+            const std::uint32_t alpha = alpha_of(p);
             out[x] = static_cast<std::uint8_t>((luma * alpha + 255u * (255u - alpha)) / 255u);
         }
     }

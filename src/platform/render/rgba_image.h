@@ -3,14 +3,17 @@
 #include "platform/ui/color.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 namespace pingxi {
 
-// A picture in memory: one 32-bit pixel each, 0xRRGGBBAA (the same packing as
-// a Sprite's), rows from the top. The renderer draws into it; the window
-// shows it and screenshots save it.
+// A picture in memory: one 32-bit pixel each (the same packing as a Sprite's),
+// rows from the top. A pixel's bytes lie in memory as red, green, blue, alpha,
+// the order of a browser canvas's and of SDL's RGBA32, so that the frame is
+// shown as it lies. The renderer draws into it; the window shows it and
+// screenshots save it. Code reads and writes pixels only through the helpers below.
 struct RgbaImage {
     int width = 0;
     int height = 0;
@@ -25,9 +28,13 @@ struct RgbaImage {
     std::uint32_t at(int x, int row) const { return pixels[static_cast<std::size_t>(row) * width + x]; }
 };
 
+static_assert(std::endian::native == std::endian::little, "the pixel packing assumes a little-endian machine");
+
+inline constexpr std::uint32_t opaque_alpha = 0xff000000u; // the alpha byte of a pixel, full
+
 inline std::uint32_t pack_rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
-    return (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
+    return std::uint32_t{r} | (std::uint32_t{g} << 8) | (std::uint32_t{b} << 16) | (std::uint32_t{a} << 24);
 }
 
 inline std::uint8_t to_byte(float unit) { return static_cast<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -37,10 +44,10 @@ inline std::uint32_t pack_color(const Color& color)
     return pack_rgba(to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a));
 }
 
-inline std::uint8_t red_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 24); }
-inline std::uint8_t green_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
-inline std::uint8_t blue_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
-inline std::uint8_t alpha_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
+inline std::uint8_t red_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
+inline std::uint8_t green_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
+inline std::uint8_t blue_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
+inline std::uint8_t alpha_of(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 24); }
 
 // `source` laid over `target` with `alpha` (0..255); the result stays opaque.
 inline std::uint32_t blend_over(std::uint32_t target, std::uint32_t source, std::uint32_t alpha)
@@ -56,7 +63,7 @@ inline std::uint32_t blend_over(std::uint32_t target, std::uint32_t source, std:
         sum = ((sum + ((sum >> 8) & mask)) >> 8) & mask;
         return sum << shift;
     };
-    return mix(0x00ff00ffu, 8) | mix(0x000000ffu, 16) | 0xffu;
+    return mix(0x00ff00ffu, 0) | mix(0x000000ffu, 8) | opaque_alpha;
 }
 
 } // namespace pingxi

@@ -13,7 +13,7 @@ bool save_png(const RgbaImage& image, const std::filesystem::path& file, std::st
     }
     // SDL reads the pixels in place; it does not write them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
-        image.height, 32, image.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGBA8888);
+        image.height, 32, image.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot prepare the picture: ") + SDL_GetError();
         return false;

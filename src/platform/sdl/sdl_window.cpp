@@ -154,7 +154,7 @@ void SdlWindow::present(const RgbaImage& image)
     if (!texture_ || texture_width_ != image.width || texture_height_ != image.height) {
         if (texture_)
             SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
         texture_width_ = image.width;
         texture_height_ = image.height;
         if (!texture_)

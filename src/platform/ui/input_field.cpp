@@ -24,6 +24,16 @@ void InputField::remap_references(const ReferenceMap& map)
     map.remap(placeholder);
 }
 
+InputField* focused_field(const World& world)
+{
+    InputField* found = nullptr;
+    world.for_each_live_component([&found](Component& component) {
+        if (auto* field = dynamic_cast<InputField*>(&component); field && field->focused())
+            found = field;
+    });
+    return found;
+}
+
 void InputField::on_disable() { focused_ = false; }
 
 void InputField::update()

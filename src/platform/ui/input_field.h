@@ -8,6 +8,7 @@
 namespace pingxi {
 
 class Text;
+class World;
 
 // A one-line input field. While it has the focus, the frame's typed text goes
 // into it (the pointer routing gives the focus to the field pressed last).
@@ -40,5 +41,9 @@ private:
 
     bool focused_ = false;
 };
+
+// The field that has the focus, for a front end that shows a keyboard; null
+// when none has.
+InputField* focused_field(const World& world);
 
 } // namespace pingxi

@@ -1,0 +1,61 @@
+#include "platform/web/geolocation_source.h"
+
+#include <emscripten.h>
+
+namespace pingxi {
+namespace {
+
+EM_JS(void, geolocation_watch, (), {
+    const say = (text) => {
+        const message = document.getElementById("pingxi-message");
+        message.textContent = text;
+        message.hidden = !text;
+    };
+    Module.pingxiPosition = null;
+    if (!navigator.geolocation) {
+        say("這個瀏覽器無法提供位置，地圖上的你不會移動。");
+        return;
+    }
+    Module.pingxiWatch = navigator.geolocation.watchPosition(
+        (position) => {
+            Module.pingxiPosition = [position.coords.latitude, position.coords.longitude];
+            say("");
+        },
+        (error) => {
+            if (error.code === error.PERMISSION_DENIED)
+                say("你沒有允許這個網頁使用位置，地圖上的你不會移動。請在瀏覽器的網站設定中允許「位置」，再重新整理頁面。");
+            else
+                say("暫時無法取得你的位置，正在重試……");
+        },
+        {enableHighAccuracy: true, maximumAge: 1000, timeout: 30000});
+});
+
+EM_JS(int, geolocation_latest, (double* out), {
+    const position = Module.pingxiPosition;
+    if (!position)
+        return 0;
+    HEAPF64[out >> 3] = position[0];
+    HEAPF64[(out >> 3) + 1] = position[1];
+    return 1;
+});
+
+EM_JS(void, geolocation_stop, (), {
+    if (Module.pingxiWatch !== undefined)
+        navigator.geolocation.clearWatch(Module.pingxiWatch);
+});
+
+} // namespace
+
+GeolocationSource::GeolocationSource() { geolocation_watch(); }
+
+GeolocationSource::~GeolocationSource() { geolocation_stop(); }
+
+std::optional<GeoPosition> GeolocationSource::update(float)
+{
+    double place[2] = {0.0, 0.0};
+    if (!geolocation_latest(place))
+        return std::nullopt;
+    return GeoPosition{place[0], place[1]};
+}
+
+} // namespace pingxi

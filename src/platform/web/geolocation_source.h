@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/location/location_source.h"
+
+namespace pingxi {
+
+// The phone's position from the browser's Geolocation API (watchPosition,
+// high accuracy). When the player refuses it, or the phone cannot tell, the
+// page's <div id="pingxi-message"> says so in words, and the player's marker
+// stays where it was.
+class GeolocationSource final : public LocationSource {
+public:
+    GeolocationSource();
+    ~GeolocationSource() override;
+    GeolocationSource(const GeolocationSource&) = delete;
+    GeolocationSource& operator=(const GeolocationSource&) = delete;
+
+    std::optional<GeoPosition> update(float dt) override;
+};
+
+} // namespace pingxi

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/render/rgba_image.h"
+#include "platform/rotation.h"
+
+namespace pingxi {
+
+// The page's <canvas id="pingxi-canvas">: its drawing buffer follows the size
+// the page lays it out at, times the screen's pixel ratio, so that one
+// rendered pixel is one pixel of the phone's screen.
+class PageCanvas {
+public:
+    // The drawing buffer's size after fitting it to the layout: the world's screen size.
+    Vec2 fit();
+    // Shows the frame as it lies in memory: the image's bytes are already in
+    // the canvas's order (red, green, blue, alpha).
+    void present(const RgbaImage& image);
+    // Whether the page is out of sight (another tab, the phone locked).
+    bool hidden() const;
+};
+
+} // namespace pingxi
