@@ -1,7 +1,7 @@
 #include "platform/curl/curl_http_client.h"
 
 #include "platform/curl/body_sink.h"
-#include "platform/curl/loopback.h"
+#include "platform/curl/address_check.h"
 
 #include <curl/curl.h>
 
@@ -11,16 +11,6 @@ namespace pingxi {
 
 namespace {
 
-std::string url_part(CURLU* url, CURLUPart part)
-{
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || !value)
-        return {};
-    std::string text(value);
-    curl_free(value);
-    return text;
-}
-
 std::int64_t seconds_now()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -28,21 +18,7 @@ std::int64_t seconds_now()
 
 } // namespace
 
-std::string CurlHttpClient::address_error(std::string_view address)
-{
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
-        return "not an address: " + std::string(address);
-    const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
-    if (scheme == "https" || scheme == "file")
-        return {};
-    if (scheme != "http")
-        return "the address must be https (or http on this machine, or a file), not " + scheme;
-    const std::string host = url_part(url.get(), CURLUPART_HOST);
-    if (!is_loopback_host(host))
-        return "plain http is only for a service on this machine; use https for " + host;
-    return {};
-}
+std::string CurlHttpClient::address_error(std::string_view address) { return pingxi::address_error(address, FileAddresses::allowed); }
 
 CurlHttpClient::CurlHttpClient(Options options) : options_(options)
 {

@@ -1,7 +1,7 @@
 #include "platform/curl/http_tables.h"
 
 #include "platform/curl/body_sink.h"
-#include "platform/curl/loopback.h"
+#include "platform/curl/address_check.h"
 #include "platform/log.h"
 #include "platform/table_requests.h"
 
@@ -30,27 +30,7 @@ struct HttpTables::Reply {
     long retry_after = -1;
 };
 
-std::string HttpTables::address_error(std::string_view address)
-{
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
-        return "not an address: " + std::string(address);
-    char* scheme = nullptr;
-    char* host = nullptr;
-    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
-    const std::string scheme_text = scheme ? scheme : "";
-    const std::string host_text = host ? host : "";
-    curl_free(scheme);
-    curl_free(host);
-    if (scheme_text == "https")
-        return {};
-    if (scheme_text != "http")
-        return "the table service is reached over https (or http on this machine), not " + scheme_text;
-    if (!is_loopback_host(host_text))
-        return "plain http is only for a service on this machine; use https for " + host_text;
-    return {};
-}
+std::string HttpTables::address_error(std::string_view address) { return pingxi::address_error(address, FileAddresses::refused); }
 
 HttpTables::HttpTables(Options options, Log& log) : TableServiceTables(log), options_(std::move(options))
 {
