@@ -34,6 +34,8 @@ public:
     // per account from anywhere.
     Result log_in(std::string_view name, std::string_view password, const std::string& address);
     bool exists(std::string_view name);
+    // Client addresses whose logins are being slowed now.
+    std::size_t slowed_addresses() { return by_address_.blocked(LoginThrottle::Clock::now()); }
 
     // Names compare without regard to the case of ASCII letters.
     static std::string normalised(std::string_view name);

@@ -6,6 +6,9 @@
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -111,6 +114,55 @@ int AdminCommands::list_tables()
         out_ << table.name << '\t' << table.rows << '\n';
     out_.flush();
     return out_ ? 0 : 1;
+}
+
+} // namespace pingxi::tables
+
+namespace pingxi::tables {
+
+int AdminCommands::backup(const std::filesystem::path& database, const std::filesystem::path& copy, Log& log)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(database, error)) {
+        log.error("backup: no database " + database.string());
+        return 1;
+    }
+    if (std::filesystem::exists(copy, error)) {
+        log.error("backup: " + copy.string() + " exists already; name a new file");
+        return 1;
+    }
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    const auto done = [&](int code, const std::string& failure) {
+        if (!failure.empty())
+            log.error("backup: " + failure);
+        sqlite3_close(from);
+        sqlite3_close(to);
+        if (code != 0)
+            std::filesystem::remove(copy, error);
+        return code;
+    };
+    if (sqlite3_open_v2(database.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return done(1, "cannot open " + database.string() + ": " + sqlite3_errmsg(from));
+    const mode_t before = umask(077);
+    const int opened = sqlite3_open_v2(copy.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    umask(before);
+    if (opened != SQLITE_OK)
+        return done(1, "cannot create " + copy.string() + ": " + sqlite3_errmsg(to));
+    sqlite3_busy_timeout(from, 5000);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return done(1, sqlite3_errmsg(to));
+    // All pages in one step, from one snapshot: in WAL mode the service's
+    // writers go on beside it, and no write in between can start it over.
+    int step = SQLITE_OK;
+    while ((step = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || step == SQLITE_LOCKED)
+        sqlite3_sleep(10);
+    const int finished = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finished != SQLITE_OK)
+        return done(1, std::string("the copy failed: ") + sqlite3_errstr(step != SQLITE_DONE ? step : finished));
+    log.info("backup: " + database.string() + " copied to " + copy.string());
+    return done(0, "");
 }
 
 } // namespace pingxi::tables

@@ -24,6 +24,9 @@ public:
     // The table as CSV: the field names, then the rows.
     int export_table(const std::string& table);
     int list_tables();
+    // An online copy of a SQLite database into `copy` (made anew, readable
+    // by its owner only), consistent while the service keeps writing.
+    static int backup(const std::filesystem::path& database, const std::filesystem::path& copy, Log& log);
 
 private:
     Store& store_;

@@ -1,5 +1,6 @@
 #include "HttpApi.h"
 
+#include "LogText.h"
 #include "SaveRecord.h"
 #include "TableName.h"
 
@@ -137,15 +138,18 @@ void HttpApi::handle(httplib::Request& request, httplib::Response& response)
         try {
             (this->*route->handler)(request, response);
         } catch (const std::exception& failure) {
-            log_.error(request.method + " " + request.path + " failed: " + failure.what());
+            log_.error(log_text(request.method + " " + request.path) + " -> 500: " + log_text(failure.what()));
             refuse(response, 500, dynamic_cast<const StoreFailure*>(&failure) ? "storage error" : "internal error");
+            return;
         }
     }
-    // Failures only: at thousands of requests a second, successes would drown them.
-    // Neither bodies nor headers are logged: they carry passwords and tokens.
+    // Failures only, each once: at thousands of requests a second, successes
+    // would drown them. Neither bodies nor headers are logged: they carry
+    // passwords and tokens. What the client sent is escaped, so that it
+    // cannot forge a line.
     if (response.status >= 400)
         log_.write(response.status >= 500 ? Log::Level::error : Log::Level::info,
-            request.method + " " + request.path + " -> " + std::to_string(response.status));
+            log_text(request.method + " " + request.path) + " -> " + std::to_string(response.status));
 }
 
 void HttpApi::health(const httplib::Request&, httplib::Response& response)
@@ -254,7 +258,7 @@ void HttpApi::register_account(const httplib::Request& request, httplib::Respons
     const auto result = accounts_.register_account(given->name, given->password);
     switch (result.outcome) {
     case AccountService::Outcome::accepted:
-        log_.info("account registered: " + result.name);
+        log_.info("account registered: " + log_text(result.name));
         return answer(response, 201, Json{{"name", result.name}, {"token", result.token}});
     case AccountService::Outcome::name_taken: return refuse(response, 409, "name taken");
     case AccountService::Outcome::bad_password: return refuse(response, 400, "bad password");

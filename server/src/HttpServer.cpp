@@ -1,35 +1,32 @@
 #include "HttpServer.h"
 
+#include "LogText.h"
+#include "Metrics.h"
+
 #include "platform/log.h"
 
 #include <arpa/inet.h>
+#include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <strings.h>
 #include <stdexcept>
 
 namespace pingxi::tables {
 
 namespace {
 
-constexpr std::uint64_t listener_id = 0;
-constexpr std::uint64_t wake_id = ~std::uint64_t{0};
-constexpr std::size_t requests_per_connection = 1000;
-// A refused client's unread body is read and dropped for this long, so that
-// closing on it does not reset the connection before the answer is read.
-constexpr auto drain_time = std::chrono::seconds(1);
 constexpr auto sweep_interval = std::chrono::milliseconds(100);
+// Room in each connection's memory for the request line and headers, and for the body as it is read.
+constexpr std::size_t connection_memory = 32 * 1024;
 
 const char* error_text(int status)
 {
@@ -37,192 +34,127 @@ const char* error_text(int status)
     case 400: return "bad request";
     case 408: return "request timed out";
     case 413: return "request body too large";
-    case 414: return "request line too long";
-    case 431: return "request headers too large";
     case 500: return "internal error";
     case 503: return "busy, try again";
-    case 505: return "HTTP version not supported";
     default: return "request refused";
     }
 }
 
-std::string head_line(int status)
-{
-    const char* reason = http_status_str(static_cast<http_status>(status));
-    return "HTTP/1.1 " + std::to_string(status) + " " + (reason ? reason : "") + "\r\n";
-}
-
-std::string serialise(const httplib::Response& response, bool keep_alive)
-{
-    std::string text = head_line(response.status);
-    for (const auto& [name, value] : response.headers)
-        text += name + ": " + value + "\r\n";
-    if (response.status != 204)
-        text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    if (!keep_alive)
-        text += "Connection: close\r\n";
-    return text + "\r\n" + response.body;
-}
-
-std::string error_answer(int status, bool keep_alive)
+httplib::Response error_response(int status)
 {
     httplib::Response response;
     response.status = status;
     response.set_content(std::string(R"({"error":")") + error_text(status) + "\"}", "application/json");
     if (status == 503)
         response.set_header("Retry-After", "1");
-    return serialise(response, keep_alive);
+    return response;
 }
 
-std::string address_of(const sockaddr_storage& address)
+std::string address_of(const sockaddr* address)
 {
     char text[INET6_ADDRSTRLEN] = "";
-    if (address.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-    else if (address.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+    if (address && address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address && address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
     return text;
 }
 
 // As many connections as the process may keep open, less room for the
 // store's connections and files.
-std::size_t connection_limit(std::size_t workers)
+unsigned connection_limit(std::size_t threads)
 {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     getrlimit(RLIMIT_NOFILE, &files);
-    const std::size_t reserved = 64 + 2 * workers;
+    const std::size_t reserved = 64 + 4 * threads;
     const std::size_t open = static_cast<std::size_t>(std::min<rlim_t>(files.rlim_cur, 100000));
-    return open > reserved + 16 ? open - reserved : 16;
+    return static_cast<unsigned>(open > reserved + 16 ? open - reserved : 16);
+}
+
+bool token(std::string_view name)
+{
+    static constexpr std::string_view marks = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || marks.find(c) != marks.npos;
+    });
+}
+
+bool field_value(std::string_view value)
+{
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7f;
+    });
+}
+
+// A head that two readers could take two ways, which a proxy in front and
+// this server might: a header name that is no token (white space before the
+// colon), control characters in a value, a body length given twice or beside
+// a transfer coding, a coding other than chunked.
+bool unambiguous(const httplib::Headers& headers)
+{
+    for (const auto& [name, value] : headers)
+        if (!token(name) || !field_value(value))
+            return false;
+    const auto lengths = headers.count("Content-Length");
+    const auto codings = headers.count("Transfer-Encoding");
+    if (lengths > 1 || codings > 1 || (lengths && codings))
+        return false;
+    const auto coding = headers.find("Transfer-Encoding");
+    return coding == headers.end() || strcasecmp(coding->second.c_str(), "chunked") == 0;
+}
+
+unsigned whole_seconds(HttpServer::Clock::duration duration)
+{
+    return static_cast<unsigned>(std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(duration).count()));
 }
 
 } // namespace
 
-struct HttpServer::Connection {
-    enum class Phase { handshake, idle, reading, working, writing, draining };
+struct HttpServer::Exchange {
+    enum class Phase { reading, working, answered, cut };
 
-    Connection(std::uint64_t id, int fd, std::string address, std::size_t max_body)
-        : id(id), fd(fd), address(std::move(address)), reader(max_body) {}
-    ~Connection()
-    {
-        if (ssl)
-            SSL_free(ssl);
-        ::close(fd);
-    }
-
-    std::uint64_t id;
-    int fd;
-    std::string address;
-    SSL* ssl = nullptr;
-    Phase phase = Phase::idle;
-    RequestReader reader;
-    std::string in;
-    std::string out;
-    std::size_t written = 0;
+    MHD_Connection* connection = nullptr;
+    int fd = -1;
+    bool tls = false;
+    std::string target;
+    httplib::Request request;
+    Clock::time_point began;
     Clock::time_point deadline;
-    bool close_after = false;
-    bool closed = false;
-    bool registered = false;
-    std::uint32_t events = 0;
-    std::size_t served = 0;
+    Phase phase = Phase::reading;
+    bool headers_taken = false;
+    // A refusal found while reading, answered once the access handler may answer.
+    int refusal = 0;
+    std::size_t budget = 0;
+    // A slow request's answer, made off the loop.
+    bool slow = false;
+    bool slow_done = false;
+    httplib::Response response;
 };
 
-namespace {
-
-enum class Io { done, wait_read, wait_write, closed };
-
-// Reads one chunk, at most, so that no connection's bytes pile up unread; a
-// TLS connection through its session.
-Io receive(SSL* ssl, int fd, std::string& into)
-{
-    char buffer[16 * 1024];
-    for (;;) {
-        if (ssl) {
-            ERR_clear_error();
-            const int got = SSL_read(ssl, buffer, sizeof buffer);
-            if (got > 0) {
-                into.append(buffer, static_cast<std::size_t>(got));
-                return Io::done;
-            }
-            const int error = SSL_get_error(ssl, got);
-            return error == SSL_ERROR_WANT_READ ? Io::wait_read : error == SSL_ERROR_WANT_WRITE ? Io::wait_write : Io::closed;
-        }
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got > 0) {
-            into.append(buffer, static_cast<std::size_t>(got));
-            return Io::done;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Io::wait_read : Io::closed;
-    }
-}
-
-Io send_out(SSL* ssl, int fd, const std::string& out, std::size_t& written)
-{
-    while (written < out.size()) {
-        const char* at = out.data() + written;
-        const std::size_t left = out.size() - written;
-        if (ssl) {
-            ERR_clear_error();
-            const int sent = SSL_write(ssl, at, static_cast<int>(std::min<std::size_t>(left, 1 << 30)));
-            if (sent > 0) {
-                written += static_cast<std::size_t>(sent);
-                continue;
-            }
-            const int error = SSL_get_error(ssl, sent);
-            return error == SSL_ERROR_WANT_READ ? Io::wait_read : error == SSL_ERROR_WANT_WRITE ? Io::wait_write : Io::closed;
-        }
-        const ssize_t sent = ::send(fd, at, left, MSG_NOSIGNAL);
-        if (sent >= 0) {
-            written += static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? Io::wait_write : Io::closed;
-    }
-    return Io::done;
-}
-
-} // namespace
-
-HttpServer::HttpServer(const Limits& limits, Handler handler, Log& log, const std::string& tls_certificate,
-    const std::string& tls_key)
+HttpServer::HttpServer(const Limits& limits, Handler handler, IsSlow is_slow, Log& log, Metrics& metrics,
+    const std::string& tls_certificate, const std::string& tls_key)
     : limits_(limits)
     , handler_(std::move(handler))
+    , is_slow_(std::move(is_slow))
     , log_(log)
-    , max_connections_(connection_limit(limits.workers))
-    , max_queued_(limits.workers * 8)
+    , metrics_(metrics)
 {
     if (!tls_certificate.empty()) {
-        tls_ = SSL_CTX_new(TLS_server_method());
-        const bool loaded = tls_ && SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION) == 1
-            && SSL_CTX_use_certificate_chain_file(tls_, tls_certificate.c_str()) == 1
-            && SSL_CTX_use_PrivateKey_file(tls_, tls_key.c_str(), SSL_FILETYPE_PEM) == 1
-            && SSL_CTX_check_private_key(tls_) == 1;
-        if (!loaded) {
-            SSL_CTX_free(tls_);
-            tls_ = nullptr;
-            throw std::runtime_error("the TLS certificate " + tls_certificate + " or key " + tls_key + " cannot be loaded");
-        }
+        certificate_ = std::make_unique<TlsCertificate>(tls_certificate, tls_key);
+        certificate_->make_current();
     }
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_ < 0 || wake_ < 0)
-        throw std::runtime_error("cannot set up the event loop");
 }
 
 HttpServer::~HttpServer()
 {
-    connections_.clear();
+    if (daemon_)
+        MHD_stop_daemon(daemon_);
     if (listener_ >= 0)
         ::close(listener_);
-    ::close(wake_);
-    ::close(epoll_);
-    SSL_CTX_free(tls_);
 }
 
 int HttpServer::bind(const std::string& host, int port)
@@ -250,338 +182,421 @@ int HttpServer::bind(const std::string& host, int port)
 
 void HttpServer::stop()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stop_requested_ = true;
-    }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto ignored = ::write(wake_, &one, sizeof one);
+    std::lock_guard lock(mutex_);
+    stop_requested_ = true;
+    changed_.notify_all();
+}
+
+void HttpServer::reload_certificate()
+{
+    if (certificate_)
+        certificate_->reload();
 }
 
 void HttpServer::run()
 {
-    for (std::size_t i = 0; i < limits_.workers; ++i)
-        workers_.emplace_back([this] { work(); });
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = listener_id;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_, &event);
-    event.data.u64 = wake_id;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    if (certificate_)
+        flags |= MHD_USE_TLS;
+    using Logger = void (*)(void*, const char*, va_list);
+    const Logger logger = [](void* self, const char* format, va_list arguments) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, arguments);
+        std::string line = text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        // The reader's refusals are logged once, by their status; its notes on
+        // single connections would only repeat them.
+        static constexpr std::string_view refused = "HTTP response code is ";
+        if (const auto at = line.find(refused); at != std::string::npos && line.starts_with("Error processing request"))
+            return static_cast<HttpServer*>(self)->log_.info("request refused -> " + line.substr(at + refused.size(), 3));
+        static constexpr std::string_view chatter[] = {"Failed to parse", "Too large value", "Received HTTP/1.1 request without",
+            "Connection was closed by remote side", "Socket disconnected", "Failed to receive data", "Failed to send data",
+            "Error: received handshake message out of context", "Error: unexpected TLS packet", "Error in TLS handshake",
+            "Failed to start the TLS handshake", "TLS handshake"};
+        for (const auto noise : chatter)
+            if (line.find(noise) != std::string::npos)
+                return;
+        static_cast<HttpServer*>(self)->log_.info("http: " + log_text(line));
+    };
+    std::vector<MHD_OptionItem> options{
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(logger), this},
+        {MHD_OPTION_LISTEN_SOCKET, listener_, nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits_.threads), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, connection_limit(limits_.threads), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(limits_.connections_per_address), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(connection_memory), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, whole_seconds(limits_.read_timeout), nullptr},
+        // Refuses the forms a lenient reader would take another way than a
+        // proxy in front: white space before a header's colon, and the like.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&HttpServer::request_begins), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&HttpServer::request_ends), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&HttpServer::connection_changes), this},
+    };
+    if (certificate_) {
+        options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0,
+            const_cast<char*>("NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2")});
+        options.push_back({MHD_OPTION_HTTPS_CERT_CALLBACK, 0, reinterpret_cast<void*>(TlsCertificate::retrieve_function())});
+    }
+    options.push_back({MHD_OPTION_END, 0, nullptr});
 
-    auto last_sweep = Clock::now();
-    epoll_event events[256];
-    for (;;) {
+    for (std::size_t i = 0; i < limits_.slow_threads; ++i)
+        slow_threads_.emplace_back([this] { work_slow(); });
+    daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpServer::answer, this,
+        MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    if (!daemon_) {
         {
             std::lock_guard lock(mutex_);
-            if (stop_requested_ && !stopping_) {
-                stopping_ = true;
-                epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
-                ::close(listener_);
-                listener_ = -1;
-            }
+            slow_quit_ = true;
         }
-        if (stopping_) {
-            sweep(Clock::now());
-            if (connections_.empty())
-                break;
+        changed_.notify_all();
+        for (auto& thread : slow_threads_)
+            thread.join();
+        slow_threads_.clear();
+        throw std::runtime_error("the HTTP server cannot start");
+    }
+
+    {
+        std::unique_lock lock(mutex_);
+        while (!stop_requested_) {
+            changed_.wait_for(lock, sweep_interval);
+            lock.unlock();
+            cut_late_requests();
+            lock.lock();
         }
-        const int ready = epoll_wait(epoll_, events, 256, static_cast<int>(sweep_interval.count()));
-        for (int i = 0; i < ready; ++i) {
-            const std::uint64_t id = events[i].data.u64;
-            if (id == listener_id) {
-                accept_all();
-            } else if (id == wake_id) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const auto ignored = ::read(wake_, &count, sizeof count);
-                finish_done();
-            } else if (const auto found = connections_.find(id); found != connections_.end() && !found->second->closed) {
-                step(*found->second);
-            }
-        }
-        std::erase_if(connections_, [](const auto& entry) { return entry.second->closed; });
-        const auto now = Clock::now();
-        if (now - last_sweep >= sweep_interval) {
-            sweep(now);
-            last_sweep = now;
-        }
+    }
+    // No new connections; the requests begun are answered, for as long as a
+    // client may take to send the rest and read the answer.
+    const MHD_socket quiet = MHD_quiesce_daemon(daemon_);
+    if (quiet != MHD_INVALID_SOCKET) {
+        ::close(quiet);
+        listener_ = -1;
     }
     {
-        std::lock_guard lock(mutex_);
-        workers_quit_ = true;
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, limits_.read_timeout + limits_.write_timeout, [this] { return in_flight_ == 0; });
+        slow_quit_ = true;
     }
-    job_ready_.notify_all();
-    for (auto& worker : workers_)
-        worker.join();
-    workers_.clear();
+    changed_.notify_all();
+    for (auto& thread : slow_threads_)
+        thread.join();
+    slow_threads_.clear();
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
 }
 
-void HttpServer::accept_all()
+void* HttpServer::request_begins(void* self_pointer, const char* target, MHD_Connection* connection)
 {
-    for (;;) {
-        sockaddr_storage address{};
-        socklen_t size = sizeof address;
-        const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            return;
-        }
-        if (connections_.size() >= max_connections_) {
-            const std::string busy = error_answer(503, false);
-            [[maybe_unused]] const auto ignored = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(fd);
-            continue;
-        }
-        const int yes = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        const std::uint64_t id = next_id_++;
-        auto connection = std::make_unique<Connection>(id, fd, address_of(address), limits_.max_body);
-        auto& c = *connection;
-        connections_.emplace(id, std::move(connection));
-        if (tls_) {
-            c.ssl = SSL_new(tls_);
-            SSL_set_fd(c.ssl, fd);
-            SSL_set_accept_state(c.ssl);
-            c.phase = Connection::Phase::handshake;
-            c.deadline = Clock::now() + limits_.handshake_timeout;
-        } else {
-            c.phase = Connection::Phase::idle;
-            c.deadline = Clock::now() + limits_.keep_alive;
-        }
-        step(c);
+    auto& self = *static_cast<HttpServer*>(self_pointer);
+    auto exchange = std::make_unique<Exchange>();
+    exchange->connection = connection;
+    exchange->target = target ? target : "";
+    if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        exchange->fd = info->connect_fd;
+    exchange->tls = self.certificate_ != nullptr;
+    if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        exchange->request.remote_addr = address_of(info->client_addr);
+    // The request's time runs from its first line to its last byte.
+    exchange->began = Clock::now();
+    exchange->deadline = exchange->began + self.limits_.read_timeout;
+    MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, whole_seconds(self.limits_.read_timeout));
+    {
+        std::lock_guard lock(self.mutex_);
+        ++self.in_flight_;
     }
+    std::lock_guard lock(self.reading_mutex_);
+    self.reading_.insert(exchange.get());
+    return exchange.release();
 }
 
-void HttpServer::step(Connection& c)
+void HttpServer::request_ends(void* self_pointer, MHD_Connection*, void** exchange_pointer, MHD_RequestTerminationCode)
 {
-    switch (c.phase) {
-    case Connection::Phase::handshake: return handshake(c);
-    case Connection::Phase::idle:
-    case Connection::Phase::reading: return read_requests(c);
-    case Connection::Phase::writing: return write_out(c);
-    case Connection::Phase::draining: {
-        std::string dropped;
-        for (int chunk = 0; chunk < 64; ++chunk) {
-            dropped.clear();
-            const Io io = receive(c.ssl, c.fd, dropped);
-            if (io == Io::closed)
-                return close(c.id);
-            if (io != Io::done)
-                return;
-        }
+    auto& self = *static_cast<HttpServer*>(self_pointer);
+    std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*exchange_pointer));
+    *exchange_pointer = nullptr;
+    if (!exchange)
         return;
+    {
+        std::lock_guard lock(self.reading_mutex_);
+        self.reading_.erase(exchange.get());
     }
-    case Connection::Phase::working: return;
-    }
+    self.release_budget(*exchange);
+    std::lock_guard lock(self.mutex_);
+    --self.in_flight_;
+    self.changed_.notify_all();
 }
 
-void HttpServer::watch(Connection& c, std::uint32_t events)
+void HttpServer::connection_changes(void* self_pointer, MHD_Connection*, void**, MHD_ConnectionNotificationCode how)
 {
-    if (c.registered && events == c.events)
-        return;
-    epoll_event event{};
-    event.events = events;
-    event.data.u64 = c.id;
-    // A connection at work is taken out of the loop: a hang-up would otherwise wake it without end.
-    if (events == 0) {
-        if (c.registered)
-            epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-        c.registered = false;
-    } else {
-        epoll_ctl(epoll_, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event);
-        c.registered = true;
-    }
-    c.events = events;
-}
-
-void HttpServer::close(std::uint64_t id)
-{
-    const auto found = connections_.find(id);
-    if (found == connections_.end() || found->second->closed)
-        return;
-    watch(*found->second, 0);
-    found->second->closed = true;
-}
-
-void HttpServer::handshake(Connection& c)
-{
-    ERR_clear_error();
-    const int result = SSL_accept(c.ssl);
-    if (result == 1) {
-        c.phase = Connection::Phase::idle;
-        c.deadline = Clock::now() + limits_.keep_alive;
-        return read_requests(c);
-    }
-    const int error = SSL_get_error(c.ssl, result);
-    if (error == SSL_ERROR_WANT_READ)
-        watch(c, EPOLLIN);
-    else if (error == SSL_ERROR_WANT_WRITE)
-        watch(c, EPOLLOUT);
+    auto& self = *static_cast<HttpServer*>(self_pointer);
+    if (how == MHD_CONNECTION_NOTIFY_STARTED)
+        self.metrics_.connection_opened();
     else
-        close(c.id);
+        self.metrics_.connection_closed();
 }
 
-void HttpServer::read_requests(Connection& c)
+MHD_Result HttpServer::answer(void* self_pointer, MHD_Connection*, const char*, const char* method, const char*,
+    const char* upload, std::size_t* upload_size, void** exchange_pointer)
 {
-    for (;;) {
-        if (!c.in.empty()) {
-            take_request(c);
-            if (c.closed || (c.phase != Connection::Phase::idle && c.phase != Connection::Phase::reading))
-                return;
-        }
-        const Io io = receive(c.ssl, c.fd, c.in);
-        if (io == Io::done)
-            continue;
-        if (io == Io::closed)
-            return close(c.id);
-        return watch(c, io == Io::wait_write ? EPOLLOUT : EPOLLIN);
+    auto& self = *static_cast<HttpServer*>(self_pointer);
+    auto& exchange = *static_cast<Exchange*>(*exchange_pointer);
+    if (exchange.phase == Exchange::Phase::cut)
+        return MHD_NO;
+    if (!exchange.headers_taken) {
+        exchange.request.method = method;
+        exchange.headers_taken = true;
+        if (!self.take_headers(exchange))
+            return self.refuse(exchange, exchange.refusal);
+        // On to the body; a client that waits for a go-ahead gets it now.
+        return MHD_YES;
     }
+    if (*upload_size > 0) {
+        const std::size_t size = *upload_size;
+        *upload_size = 0;
+        if (!self.take_body(exchange, upload, size))
+            return self.refuse(exchange, exchange.refusal);
+        return MHD_YES;
+    }
+    if (exchange.slow) {
+        if (!exchange.slow_done)
+            return MHD_YES;
+        return self.send(exchange, exchange.response);
+    }
+    {
+        std::lock_guard lock(self.reading_mutex_);
+        if (exchange.phase == Exchange::Phase::cut)
+            return MHD_NO;
+        self.reading_.erase(&exchange);
+        exchange.phase = Exchange::Phase::working;
+    }
+    return self.respond(exchange);
 }
 
-void HttpServer::take_request(Connection& c)
+bool HttpServer::take_headers(Exchange& exchange)
 {
-    if (c.phase == Connection::Phase::idle) {
-        // The request's time runs from its first byte to its last.
-        c.phase = Connection::Phase::reading;
-        c.deadline = Clock::now() + limits_.read_timeout;
+    auto& request = exchange.request;
+    const std::string& target = exchange.target;
+    const auto query = target.find('?');
+    const std::string raw_path = target.substr(0, query);
+    if (raw_path.empty() || raw_path.front() != '/') {
+        exchange.refusal = 400;
+        return false;
     }
-    std::size_t used = 0;
-    const auto state = c.reader.feed(c.in, used);
-    c.in.erase(0, used);
-    if (state == RequestReader::State::refused)
-        return answer_now(c, c.reader.refusal(), false);
-    if (state == RequestReader::State::partial) {
-        if (c.reader.take_continue()) {
-            c.out += "HTTP/1.1 100 Continue\r\n\r\n";
-            send_out(c.ssl, c.fd, c.out, c.written);
+    request.target = target;
+    request.path = httplib::detail::decode_url(raw_path, false);
+    if (query != std::string::npos)
+        httplib::detail::parse_query_text(target.substr(query + 1), request.params);
+    MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND,
+        [](void* into, MHD_ValueKind, const char* name, const char* value) {
+            static_cast<httplib::Request*>(into)->headers.emplace(name, value ? value : "");
+            return MHD_YES;
+        },
+        &request);
+    if (!unambiguous(request.headers)) {
+        exchange.refusal = 400;
+        return false;
+    }
+    // A declared body that cannot fit is refused before a byte of it is read;
+    // one that fits is counted against the budget at once.
+    const auto length = request.headers.find("Content-Length");
+    if (length != request.headers.end()) {
+        std::size_t declared = 0;
+        const auto& text = length->second;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), declared);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            exchange.refusal = 400;
+            return false;
         }
-        return;
+        if (declared > limits_.max_body) {
+            exchange.refusal = 413;
+            return false;
+        }
+        if (declared > 0 && buffered_.fetch_add(declared) + declared > limits_.body_budget) {
+            buffered_ -= declared;
+            exchange.refusal = 503;
+            return false;
+        }
+        exchange.budget = declared;
+        request.body.reserve(declared);
     }
-    const bool keep_alive = c.reader.keep_alive() && ++c.served < requests_per_connection && !stopping_;
-    Job job{c.id, c.ssl || !c.out.empty() ? -1 : c.fd, std::move(c.reader.request()), keep_alive};
-    job.request.remote_addr = c.address;
-    c.reader.reset();
-    c.phase = Connection::Phase::working;
-    watch(c, 0);
+    return true;
+}
+
+bool HttpServer::take_body(Exchange& exchange, const char* bytes, std::size_t size)
+{
+    auto& body = exchange.request.body;
+    // A chunked body has no length up front; it is stopped where it outgrows a limit.
+    if (body.size() + size > limits_.max_body) {
+        exchange.refusal = 413;
+        return false;
+    }
+    if (body.size() + size > exchange.budget) {
+        const std::size_t more = body.size() + size - exchange.budget;
+        if (buffered_.fetch_add(more) + more > limits_.body_budget) {
+            buffered_ -= more;
+            exchange.refusal = 503;
+            return false;
+        }
+        exchange.budget += more;
+    }
+    body.append(bytes, size);
+    return true;
+}
+
+void HttpServer::release_budget(Exchange& exchange)
+{
+    buffered_ -= exchange.budget;
+    exchange.budget = 0;
+    // The memory goes back now, not when the connection ends.
+    std::string().swap(exchange.request.body);
+}
+
+MHD_Result HttpServer::respond(Exchange& exchange)
+{
+    if (is_slow_ && is_slow_(exchange.request)) {
+        if (!queue_slow(exchange)) {
+            metrics_.hash_queue_full();
+            return send(exchange, error_response(503));
+        }
+        return MHD_YES;
+    }
+    httplib::Response response;
+    try {
+        handler_(exchange.request, response);
+    } catch (const std::exception& failure) {
+        log_.error(log_text(exchange.request.method + " " + exchange.request.path) + " failed: " + failure.what());
+        response = error_response(500);
+    }
+    return send(exchange, response);
+}
+
+MHD_Result HttpServer::refuse(Exchange& exchange, int status)
+{
+    {
+        std::lock_guard lock(reading_mutex_);
+        if (exchange.phase == Exchange::Phase::cut)
+            return MHD_NO;
+        reading_.erase(&exchange);
+        exchange.phase = Exchange::Phase::working;
+    }
+    log_.info(log_text(exchange.request.remote_addr + ": " + exchange.request.method + " " + exchange.target) + " -> "
+        + std::to_string(status) + " " + error_text(status));
+    return send(exchange, error_response(status));
+}
+
+MHD_Result HttpServer::send(Exchange& exchange, const httplib::Response& response)
+{
+    exchange.phase = Exchange::Phase::answered;
+    release_budget(exchange);
+    MHD_Response* answer = MHD_create_response_from_buffer(response.body.size(),
+        const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!answer)
+        return MHD_NO;
+    for (const auto& [name, value] : response.headers)
+        MHD_add_response_header(answer, name.c_str(), value.c_str());
+    bool stopping = false;
     {
         std::lock_guard lock(mutex_);
-        if (jobs_.size() < max_queued_) {
-            jobs_.push_back(std::move(job));
-            job_ready_.notify_one();
-            return;
-        }
+        stopping = stop_requested_;
     }
-    answer_now(c, 503, false);
+    if (stopping)
+        MHD_add_response_header(answer, MHD_HTTP_HEADER_CONNECTION, "close");
+    // A client that stops reading the answer is cut off after the write timeout.
+    MHD_set_connection_option(exchange.connection, MHD_CONNECTION_OPTION_TIMEOUT, whole_seconds(limits_.write_timeout));
+    const int status = response.status > 0 ? response.status : 500;
+    const MHD_Result queued = MHD_queue_response(exchange.connection, static_cast<unsigned>(status), answer);
+    MHD_destroy_response(answer);
+    const double seconds = std::chrono::duration<double>(Clock::now() - exchange.began).count();
+    metrics_.request(exchange.request.method, exchange.request.path, status, seconds);
+    return queued;
 }
 
-void HttpServer::answer_now(Connection& c, int status, bool keep_alive)
+bool HttpServer::queue_slow(Exchange& exchange)
 {
-    log_.info(c.address + ": " + std::to_string(status) + " " + error_text(status));
-    c.out += error_answer(status, keep_alive);
-    c.close_after = !keep_alive;
-    c.phase = Connection::Phase::writing;
-    c.deadline = Clock::now() + limits_.write_timeout;
-    write_out(c);
+    std::lock_guard lock(mutex_);
+    const std::string& address = exchange.request.remote_addr;
+    auto& from_address = slow_by_address_[address];
+    if (slow_taken_ >= limits_.slow_queue || from_address >= limits_.slow_queue_per_address) {
+        if (from_address == 0)
+            slow_by_address_.erase(address);
+        return false;
+    }
+    ++from_address;
+    ++slow_taken_;
+    exchange.slow = true;
+    MHD_suspend_connection(exchange.connection);
+    slow_jobs_.push_back(&exchange);
+    metrics_.hash_queue(slow_taken_);
+    changed_.notify_all();
+    return true;
 }
 
-void HttpServer::write_out(Connection& c)
-{
-    const Io io = send_out(c.ssl, c.fd, c.out, c.written);
-    if (io == Io::closed)
-        return close(c.id);
-    if (io != Io::done)
-        return watch(c, io == Io::wait_read ? EPOLLIN : EPOLLOUT);
-    c.out.clear();
-    c.written = 0;
-    if (c.close_after) {
-        // Read what the client still sends until it has our answer, then close.
-        if (!c.ssl)
-            ::shutdown(c.fd, SHUT_WR);
-        c.phase = Connection::Phase::draining;
-        c.deadline = Clock::now() + drain_time;
-        return watch(c, EPOLLIN);
-    }
-    c.phase = Connection::Phase::idle;
-    c.deadline = Clock::now() + limits_.keep_alive;
-    // A pipelined request may wait in the buffer, or in the TLS session where the loop cannot see it.
-    read_requests(c);
-}
-
-void HttpServer::sweep(Clock::time_point now)
-{
-    for (auto& [id, connection] : connections_) {
-        auto& c = *connection;
-        if (c.closed || c.phase == Connection::Phase::working)
-            continue;
-        if (stopping_ && (c.phase == Connection::Phase::idle || c.phase == Connection::Phase::handshake)) {
-            close(id);
-            continue;
-        }
-        if (now < c.deadline)
-            continue;
-        if (c.phase == Connection::Phase::reading)
-            answer_now(c, 408, false);
-        else
-            close(id);
-    }
-    std::erase_if(connections_, [](const auto& entry) { return entry.second->closed; });
-}
-
-void HttpServer::finish_done()
-{
-    std::vector<Done> done;
-    {
-        std::lock_guard lock(mutex_);
-        done.swap(done_);
-    }
-    for (auto& answer : done) {
-        const auto found = connections_.find(answer.id);
-        if (found == connections_.end())
-            continue;
-        auto& c = *found->second;
-        c.out += answer.answer;
-        c.written += answer.sent;
-        c.close_after = !answer.keep_alive || stopping_;
-        c.phase = Connection::Phase::writing;
-        c.deadline = Clock::now() + limits_.write_timeout;
-        write_out(c);
-    }
-}
-
-void HttpServer::work()
+void HttpServer::work_slow()
 {
     for (;;) {
-        Job job;
+        Exchange* exchange = nullptr;
         {
             std::unique_lock lock(mutex_);
-            job_ready_.wait(lock, [this] { return workers_quit_ || !jobs_.empty(); });
-            if (jobs_.empty())
+            changed_.wait(lock, [this] { return !slow_jobs_.empty() || slow_quit_; });
+            if (slow_jobs_.empty())
                 return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            exchange = slow_jobs_.front();
+            slow_jobs_.pop_front();
         }
         httplib::Response response;
         try {
-            handler_(job.request, response);
+            handler_(exchange->request, response);
         } catch (const std::exception& failure) {
-            log_.error(job.request.method + " " + job.request.path + " failed: " + failure.what());
-            response = httplib::Response();
-            response.status = 500;
-            response.set_content(R"({"error":"internal error"})", "application/json");
+            log_.error(log_text(exchange->request.method + " " + exchange->request.path) + " failed: " + failure.what());
+            response = error_response(500);
         }
-        std::string answer = serialise(response, job.keep_alive);
-        // Most answers fit the socket's buffer: sent from here, they skip a hand-over on the way out.
-        std::size_t sent = 0;
-        if (job.plain_fd >= 0)
-            send_out(nullptr, job.plain_fd, answer, sent);
+        exchange->response = std::move(response);
         {
             std::lock_guard lock(mutex_);
-            done_.push_back({job.id, std::move(answer), sent, job.keep_alive});
+            const std::string& address = exchange->request.remote_addr;
+            if (--slow_by_address_[address] == 0)
+                slow_by_address_.erase(address);
+            --slow_taken_;
+            metrics_.hash_queue(slow_taken_);
+            exchange->slow_done = true;
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto ignored = ::write(wake_, &one, sizeof one);
+        MHD_resume_connection(exchange->connection);
     }
+}
+
+void HttpServer::cut_late_requests()
+{
+    const auto now = Clock::now();
+    std::vector<std::string> cut;
+    {
+        std::lock_guard lock(reading_mutex_);
+        for (auto at = reading_.begin(); at != reading_.end();) {
+            Exchange& exchange = **at;
+            if (now < exchange.deadline) {
+                ++at;
+                continue;
+            }
+            // The loop that owns the connection is waiting for bytes that come
+            // too slowly: the answer is written to the socket from here, and
+            // the socket shut, which the loop sees as the end of the connection.
+            if (exchange.fd >= 0) {
+                if (!exchange.tls) {
+                    const std::string body = R"({"error":"request timed out"})";
+                    const std::string answer = "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json\r\n"
+                                               "Content-Length: "
+                        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    [[maybe_unused]] const auto sent = ::send(exchange.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                ::shutdown(exchange.fd, SHUT_RDWR);
+            }
+            exchange.phase = Exchange::Phase::cut;
+            cut.push_back(log_text(exchange.request.remote_addr + ": " + exchange.target));
+            at = reading_.erase(at);
+        }
+    }
+    for (const auto& request : cut)
+        log_.info(request + " -> 408 request timed out");
 }
 
 } // namespace pingxi::tables

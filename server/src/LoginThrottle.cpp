@@ -61,6 +61,13 @@ std::size_t LoginThrottle::remembered()
     return records_.size();
 }
 
+std::size_t LoginThrottle::blocked(Clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(records_.begin(), records_.end(), [now](const auto& entry) { return now < entry.second.blocked_until; }));
+}
+
 void LoginThrottle::make_room(Clock::time_point now)
 {
     std::erase_if(records_, [now](const auto& entry) {

@@ -41,6 +41,8 @@ public:
     Verdict begin(const std::string& account, Clock::time_point now);
     void finish(const std::string& account, Attempt attempt, Clock::time_point now);
     std::size_t remembered();
+    // Keys whose attempts are being refused now.
+    std::size_t blocked(Clock::time_point now);
 
 private:
     struct Record {

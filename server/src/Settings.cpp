@@ -50,6 +50,21 @@ const Option options[] = {
         [](Settings& s, const std::string& v) {
             s.max_body_bytes = number<std::size_t>("--max-body", v, 1024, std::size_t{1} << 30);
         }},
+    {"--body-budget", "PINGXI_TABLES_BODY_BUDGET", "BYTES",
+        "request body bytes held at once over all connections; beyond it requests get 503 (default 268435456)",
+        [](Settings& s, const std::string& v) {
+            s.body_budget_bytes = number<std::size_t>("--body-budget", v, std::size_t{1} << 20, std::size_t{1} << 40);
+        }},
+    {"--connections-per-address", "PINGXI_TABLES_CONNECTIONS_PER_ADDRESS", "N",
+        "connections one client address may hold open; more are closed at once (default 256)",
+        [](Settings& s, const std::string& v) {
+            s.connections_per_address = number<std::size_t>("--connections-per-address", v, 1, 1000000);
+        }},
+    {"--metrics-port", "PINGXI_TABLES_METRICS_PORT", "N",
+        "serve /metrics on this port (plain HTTP, on --metrics-host) instead of the API's",
+        [](Settings& s, const std::string& v) { s.metrics_port = number("--metrics-port", v, 0, 65535); }},
+    {"--metrics-host", "PINGXI_TABLES_METRICS_HOST", "ADDRESS", "address of --metrics-port (default 127.0.0.1)",
+        [](Settings& s, const std::string& v) { s.metrics_host = v; }},
     {"--read-timeout", "PINGXI_TABLES_READ_TIMEOUT", "SECONDS", "time allowed to receive a whole request, from its first byte (default 5)",
         [](Settings& s, const std::string& v) { s.read_timeout_seconds = number("--read-timeout", v, 1, 3600); }},
     {"--write-timeout", "PINGXI_TABLES_WRITE_TIMEOUT", "SECONDS", "time allowed to send a response (default 5)",
@@ -131,6 +146,7 @@ Settings Settings::parse(const std::vector<std::string>& args, const Environment
         {"import", Command::import_table, 2, "import <table> <file.csv>"},
         {"export", Command::export_table, 1, "export <table>"},
         {"list", Command::list_tables, 0, "list"},
+        {"backup", Command::backup, 1, "backup <file>"},
     };
     if (positional.empty())
         throw SettingsError("no command given; try --help");
@@ -140,7 +156,9 @@ Settings Settings::parse(const std::vector<std::string>& args, const Environment
         if (positional.size() != form.arguments + 1)
             throw SettingsError(std::string("usage: pingxi-tables ") + form.usage + " [settings]");
         settings.command = form.command;
-        if (form.arguments >= 1)
+        if (form.command == Command::backup)
+            settings.backup_file = positional[1];
+        else if (form.arguments >= 1)
             settings.table = positional[1];
         if (form.arguments >= 2)
             settings.csv_file = positional[2];
@@ -165,7 +183,9 @@ std::string Settings::help()
         "                             field names); a bad file changes nothing\n"
         "  export <table>             write a table as CSV to stdout\n"
         "  list                       list the tables and their row counts\n"
-        "The admin commands (import, export, list) work on the storage directly.\n"
+        "  backup <file>              copy the SQLite database to <file> while it is in use\n"
+        "                             (for PostgreSQL use pg_dump)\n"
+        "The admin commands (import, export, list, backup) work on the storage directly.\n"
         "\n"
         "settings (a flag wins over its environment variable):\n";
     for (const auto& option : options) {

@@ -11,7 +11,7 @@
 
 namespace pingxi::tables {
 
-enum class Command { help, serve, import_table, export_table, list_tables };
+enum class Command { help, serve, import_table, export_table, list_tables, backup };
 
 // How hard a password hash is to compute. Only tests choose the minimum.
 enum class HashCost { interactive, test_minimum };
@@ -35,6 +35,7 @@ public:
     Command command = Command::help;
     std::string table;
     std::filesystem::path csv_file;
+    std::filesystem::path backup_file;
 
     std::filesystem::path database = "pingxi-tables.db";
     // May hold a password: it is never logged.
@@ -46,6 +47,10 @@ public:
     std::filesystem::path web_dir; // the game's page, served beside the API; empty: none
     std::size_t workers = 32;
     std::size_t max_body_bytes = 1 << 20;
+    std::size_t body_budget_bytes = std::size_t{256} << 20;
+    std::size_t connections_per_address = 256;
+    int metrics_port = -1; // -1: /metrics on the API's port
+    std::string metrics_host = "127.0.0.1";
     int read_timeout_seconds = 5;
     int write_timeout_seconds = 5;
     std::int64_t session_hours = 168;

@@ -3,6 +3,7 @@
 #include "AccountService.h"
 #include "HttpApi.h"
 #include "HttpServer.h"
+#include "Metrics.h"
 #include "PasswordHasher.h"
 #include "SessionTable.h"
 #include "Settings.h"
@@ -34,10 +35,14 @@ public:
     void run();
     // From any thread, also before run() has started listening.
     void stop();
+    // Reads the TLS certificate and key again (on SIGHUP); a failure is
+    // logged and the old pair kept.
+    void reload_certificate();
 
 private:
     const Settings settings_;
     Log& log_;
+    Metrics metrics_;
     std::unique_ptr<Store> store_;
     PasswordHasher hasher_;
     SessionTable sessions_;
@@ -45,6 +50,8 @@ private:
     HttpApi api_;
     std::unique_ptr<WebFiles> web_files_; // only with --web
     HttpServer server_;
+    // Only with --metrics-port: /metrics alone, on a port of its own.
+    std::unique_ptr<HttpServer> metrics_server_;
 };
 
 } // namespace pingxi::tables

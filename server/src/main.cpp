@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -20,31 +21,57 @@ using namespace pingxi::tables;
 
 int serve(const Settings& settings, pingxi::Log& log)
 {
-    // SIGTERM and SIGINT are taken by one thread, which stops the server;
-    // the workers, started after this, inherit the blocked mask.
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGTERM);
-    sigaddset(&stopping, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    // SIGTERM and SIGINT, which stop the server, and SIGHUP, which has the
+    // certificate read again, are taken by one thread; the server's threads,
+    // started after this, inherit the blocked mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Request bodies over 128 KiB get memory of their own, which goes back
+    // to the system when they are done, rather than staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     TableService service(settings, log);
     service.bind();
-    std::thread watcher([&service, &log, stopping] {
-        int signal = 0;
-        sigwait(&stopping, &signal);
-        log.info(signal == SIGTERM ? "SIGTERM: finishing the requests in flight" : "SIGINT: finishing the requests in flight");
-        service.stop();
+    std::thread watcher([&service, &log, signals] {
+        for (;;) {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            if (signal == SIGHUP) {
+                service.reload_certificate();
+                continue;
+            }
+            log.info(signal == SIGTERM ? "SIGTERM: finishing the requests in flight" : "SIGINT: finishing the requests in flight");
+            service.stop();
+            return;
+        }
     });
-    service.run();
+    std::exception_ptr failure;
+    try {
+        service.run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // After a stop from elsewhere, the watcher still waits for its signal.
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return 0;
 }
 
 int administer(const Settings& settings, pingxi::Log& log)
 {
+    if (settings.command == Command::backup) {
+        if (!settings.postgres.empty()) {
+            log.error("backup copies a SQLite database; for PostgreSQL use pg_dump");
+            return 1;
+        }
+        return AdminCommands::backup(settings.database, settings.backup_file, log);
+    }
     const auto store = Store::open(settings);
     AdminCommands admin(*store, std::cout, log);
     switch (settings.command) {

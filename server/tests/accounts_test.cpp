@@ -130,16 +130,20 @@ TEST_P(AccountsTest, RacingRegistrationsOfOneNameMakeOneAccount)
     for (auto& thread : threads)
         thread.join();
 
+    // One address gets a bounded share of the hash queue: past it, "busy" (503).
     int winner = -1;
+    int taken = 0;
     for (int i = 0; i < racers; ++i) {
         if (statuses[i] == 201) {
             EXPECT_EQ(winner, -1) << "two registrations succeeded";
             winner = i;
         } else {
-            EXPECT_EQ(statuses[i], 409) << "racer " << i;
+            EXPECT_TRUE(statuses[i] == 409 || statuses[i] == 503) << "racer " << i << ": " << statuses[i];
+            taken += statuses[i] == 409;
         }
     }
     ASSERT_GE(winner, 0);
+    EXPECT_GT(taken, 0) << "no racer was told the name is taken";
     EXPECT_EQ(log_in("racewinner", "pw" + std::to_string(winner)).status, 200);
     EXPECT_EQ(log_in("racewinner", "pw" + std::to_string((winner + 1) % racers)).status, 401);
 }

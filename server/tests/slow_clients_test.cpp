@@ -104,8 +104,11 @@ TEST_F(SlowClientsTest, ConnectionsThatNeverHandshakeHoldNoWorker)
     }
     // The handshake deadline (the read timeout here) closes them.
     const auto start = Clock::now();
-    for (auto& connection : silent)
-        EXPECT_EQ(connection->read_all(3s), "");
+    for (auto& connection : silent) {
+        // Closed with no answer, or with no more than a TLS alert record.
+        const std::string got = connection->read_all(3s);
+        EXPECT_TRUE(got.empty() || got.front() == '\x15') << got;
+    }
     EXPECT_LT(Clock::now() - start, 2500ms) << "connections that never handshake were kept open";
 }
 
@@ -116,7 +119,7 @@ TEST_F(SlowClientsTest, AnUnusableContentLengthIsRefusedAtOnce)
         const char* length;
         int status;
     };
-    const Case cases[] = {{"-1", 400}, {"abc", 400}, {"99999999999999999999", 400}, {"2000000", 413}};
+    const Case cases[] = {{"-1", 400}, {"abc", 400}, {"99999999999999999999", 413}, {"2000000", 413}};
     for (const auto& c : cases) {
         const auto start = Clock::now();
         const std::string request = std::string("POST /v1/accounts HTTP/1.1\r\nHost: t\r\nContent-Length: ") + c.length
