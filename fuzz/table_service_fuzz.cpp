@@ -69,7 +69,7 @@ struct Service {
 
 // What the server answers to `bytes`, sent whole and followed by the end of
 // the client's side, until it closes.
-std::string exchange(int port, const std::string& bytes)
+std::string answer_to(int port, const std::string& bytes)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data), size);
     for (std::size_t at; (at = bytes.find("@TOKEN@")) != std::string::npos;)
         bytes.replace(at, 7, service.token);
-    const std::string answer = exchange(service.port, bytes);
+    const std::string answer = answer_to(service.port, bytes);
     // Whatever came in, no answer is an internal failure.
     for (std::size_t at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1))
         if ((at == 0 || answer[at - 1] == '\n') && answer.compare(at + 9, 3, "500") == 0)

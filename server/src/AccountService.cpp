@@ -1,7 +1,11 @@
 #include "AccountService.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
+#include <vector>
 
 namespace pingxi::tables {
 
@@ -10,8 +14,51 @@ namespace {
 constexpr std::size_t longest_name = 64;
 // Far beyond any typed password; keeps one request from feeding the hash megabytes.
 constexpr std::size_t longest_password = 1024;
+constexpr std::size_t device_nonce_bytes = 16;
+constexpr std::size_t device_mac_bytes = 16;
+
+std::string hex(const unsigned char* bytes, std::size_t size)
+{
+    std::string text(size * 2 + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), bytes, size);
+    text.pop_back();
+    return text;
+}
 
 } // namespace
+
+AccountService::AccountService(Store& store, PasswordHasher& hasher, SessionTable& sessions)
+    : store_(store), hasher_(hasher), sessions_(sessions)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot start");
+    randombytes_buf(device_key_, sizeof device_key_);
+}
+
+// NONCE.MAC in hex, the MAC a keyed BLAKE2b of the name and the nonce.
+std::string AccountService::device_cookie(const std::string& name) const
+{
+    unsigned char nonce[device_nonce_bytes];
+    randombytes_buf(nonce, sizeof nonce);
+    const std::string signed_text = name + '\n' + hex(nonce, sizeof nonce);
+    unsigned char mac[device_mac_bytes];
+    crypto_generichash(mac, sizeof mac, reinterpret_cast<const unsigned char*>(signed_text.data()), signed_text.size(),
+        device_key_, sizeof device_key_);
+    return hex(nonce, sizeof nonce) + "." + hex(mac, sizeof mac);
+}
+
+bool AccountService::device_of(const std::string& name, std::string_view device) const
+{
+    const auto dot = device.find('.');
+    if (dot != device_nonce_bytes * 2 || device.size() != dot + 1 + device_mac_bytes * 2)
+        return false;
+    const std::string signed_text = name + '\n' + std::string(device.substr(0, dot));
+    unsigned char mac[device_mac_bytes];
+    crypto_generichash(mac, sizeof mac, reinterpret_cast<const unsigned char*>(signed_text.data()), signed_text.size(),
+        device_key_, sizeof device_key_);
+    const std::string expected = hex(mac, sizeof mac);
+    return sodium_memcmp(expected.data(), device.data() + dot + 1, expected.size()) == 0;
+}
 
 std::string AccountService::normalised(std::string_view name)
 {
@@ -57,7 +104,7 @@ AccountService::Result AccountService::register_account(std::string_view name, s
 }
 
 AccountService::Result AccountService::log_in(std::string_view name, std::string_view password,
-    const std::string& address)
+    const std::string& address, std::string_view device)
 {
     Result result;
     result.name = normalised(name);
@@ -68,12 +115,19 @@ AccountService::Result AccountService::log_in(std::string_view name, std::string
         LoginThrottle& throttle;
         std::string key;
     };
-    Key keys[] = {{by_account_, result.name}, {by_address_, address}, {by_account_and_address_, result.name + '\n' + address}};
+    // The last key is the narrowest, the only one a success clears.
+    const bool known_device = device_of(result.name, device);
+    const std::vector<Key> keys = known_device
+        ? std::vector<Key>{{by_address_, address}, {by_device_, std::string(device)}}
+        : std::vector<Key>{{by_account_, result.name}, {by_address_, address}, {by_account_and_address_, result.name + '\n' + address}};
     const auto finish = [&keys](std::size_t begun, LoginThrottle::Attempt attempt) {
-        for (std::size_t i = 0; i < begun; ++i)
-            keys[i].throttle.finish(keys[i].key, attempt, LoginThrottle::Clock::now());
+        for (std::size_t i = 0; i < begun; ++i) {
+            const bool narrowest = i + 1 == keys.size();
+            const auto counted = attempt == LoginThrottle::Attempt::succeeded && !narrowest ? LoginThrottle::Attempt::abandoned : attempt;
+            keys[i].throttle.finish(keys[i].key, counted, LoginThrottle::Clock::now());
+        }
     };
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto verdict = keys[i].throttle.begin(keys[i].key, LoginThrottle::Clock::now());
         if (!verdict.allowed) {
             finish(i, LoginThrottle::Attempt::abandoned);
@@ -91,12 +145,13 @@ AccountService::Result AccountService::log_in(std::string_view name, std::string
             if (hasher_.needs_rehash(*stored))
                 store_.replace_password_hash(result.name, hasher_.hash(password));
             result.token = sessions_.open(result.name);
+            result.device = known_device ? std::string(device) : device_cookie(result.name);
         }
     } catch (...) {
-        finish(std::size(keys), LoginThrottle::Attempt::abandoned);
+        finish(keys.size(), LoginThrottle::Attempt::abandoned);
         throw;
     }
-    finish(std::size(keys), accepted ? LoginThrottle::Attempt::succeeded : LoginThrottle::Attempt::failed);
+    finish(keys.size(), accepted ? LoginThrottle::Attempt::succeeded : LoginThrottle::Attempt::failed);
     result.outcome = accepted ? Outcome::accepted : Outcome::refused;
     return result;
 }

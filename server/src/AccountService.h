@@ -16,7 +16,7 @@ namespace pingxi::tables {
 // store; passwords are kept only as argon2id hashes and never leave here.
 class AccountService {
 public:
-    AccountService(Store& store, PasswordHasher& hasher, SessionTable& sessions) : store_(store), hasher_(hasher), sessions_(sessions) {}
+    AccountService(Store& store, PasswordHasher& hasher, SessionTable& sessions);
 
     enum class Outcome { accepted, bad_name, bad_password, name_taken, refused, slowed };
     struct Result {
@@ -24,15 +24,22 @@ public:
         std::string name;
         std::string token;
         std::chrono::seconds retry_after{0};
+        // After a login: the device cookie the client keeps, to show next time
+        // that it has logged in as this account before.
+        std::string device;
     };
 
     // A new account, logged in at once.
     Result register_account(std::string_view name, std::string_view password);
     // An unknown name and a wrong password get the same refusal. Failures
     // are slowed down per account and client address, per address, and
-    // (more loosely, so that strangers cannot keep its owner out for long)
-    // per account from anywhere.
-    Result log_in(std::string_view name, std::string_view password, const std::string& address);
+    // (more loosely) per account from anywhere. A client that shows a device
+    // cookie of the account, from an earlier login, is slowed by its own
+    // failures only: per device and per address, never by strangers'. A
+    // success clears the count of that account from that address (or that
+    // device) only.
+    Result log_in(std::string_view name, std::string_view password, const std::string& address,
+        std::string_view device = {});
     bool exists(std::string_view name);
     // Client addresses whose logins are being slowed now.
     std::size_t slowed_addresses() { return by_address_.blocked(LoginThrottle::Clock::now()); }
@@ -43,12 +50,18 @@ public:
     static bool valid_password(std::string_view password);
 
 private:
+    std::string device_cookie(const std::string& name) const;
+    bool device_of(const std::string& name, std::string_view device) const;
+
     Store& store_;
     PasswordHasher& hasher_;
     SessionTable& sessions_;
     LoginThrottle by_account_and_address_;
     LoginThrottle by_address_{10};
     LoginThrottle by_account_{20, std::chrono::seconds(60)};
+    LoginThrottle by_device_;
+    // Signs device cookies; a new one each start, so a restart asks devices to log in once more.
+    unsigned char device_key_[32];
 };
 
 } // namespace pingxi::tables

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <optional>
@@ -83,6 +84,26 @@ std::optional<Credentials> credentials(const httplib::Request& request, httplib:
         return std::nullopt;
     }
     return Credentials{(*body)["name"].get<std::string>(), (*body)["password"].get<std::string>()};
+}
+
+// The device cookie's name, and how long a device is remembered.
+constexpr std::string_view device_cookie = "pingxi_device";
+constexpr const char* device_cookie_attributes = "; Path=/v1/sessions; Max-Age=31536000; HttpOnly; SameSite=Strict";
+
+std::string cookie(const httplib::Request& request, std::string_view name)
+{
+    const std::string header = request.get_header_value("Cookie");
+    std::string_view rest = header;
+    while (!rest.empty()) {
+        const auto end = std::min(rest.find(';'), rest.size());
+        std::string_view pair = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        while (pair.starts_with(' '))
+            pair.remove_prefix(1);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+    }
+    return {};
 }
 
 std::string bearer_token(const httplib::Request& request)
@@ -277,9 +298,10 @@ void HttpApi::log_in(const httplib::Request& request, httplib::Response& respons
     const auto given = credentials(request, response);
     if (!given)
         return;
-    const auto result = accounts_.log_in(given->name, given->password, request.remote_addr);
+    const auto result = accounts_.log_in(given->name, given->password, request.remote_addr, cookie(request, device_cookie));
     switch (result.outcome) {
     case AccountService::Outcome::accepted:
+        response.set_header("Set-Cookie", std::string(device_cookie) + "=" + result.device + device_cookie_attributes);
         return answer(response, 200, Json{{"name", result.name}, {"token", result.token}});
     case AccountService::Outcome::slowed:
         response.set_header("Retry-After", std::to_string(result.retry_after.count()));

@@ -26,6 +26,7 @@ CREATE TABLE IF NOT EXISTS session (
     account TEXT NOT NULL REFERENCES account (name) ON DELETE CASCADE,
     expires_at BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS session_by_expiry ON session (expires_at);
+CREATE INDEX IF NOT EXISTS session_by_account ON session (account, expires_at);
 )";
 
 // Any fixed number: services starting together take turns creating the schema.
@@ -68,6 +69,9 @@ constexpr const char* insert_session =
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = $1 AND expires_at > $2::bigint";
 constexpr const char* delete_session = "DELETE FROM session WHERE token_hash = $1";
 constexpr const char* delete_expired = "DELETE FROM session WHERE expires_at <= $1::bigint";
+constexpr const char* delete_oldest = "DELETE FROM session WHERE account = $1 AND token_hash NOT IN "
+                                      "(SELECT token_hash FROM session WHERE account = $1 "
+                                      "ORDER BY expires_at DESC, token_hash LIMIT $2::bigint)";
 
 std::string text(std::string_view value) { return std::string(value); }
 
@@ -238,6 +242,11 @@ void PostgresConnection::remove_session(std::string_view token_hash) { query(del
 void PostgresConnection::remove_expired_sessions(std::int64_t now)
 {
     query(delete_expired, {std::to_string(now)});
+}
+
+void PostgresConnection::keep_newest_sessions(std::string_view account, std::int64_t keep)
+{
+    query(delete_oldest, {text(account), std::to_string(keep)});
 }
 
 } // namespace pingxi::tables

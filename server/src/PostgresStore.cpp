@@ -94,4 +94,9 @@ void PostgresStore::remove_expired_sessions(std::int64_t now)
     with_connection([&](PostgresConnection& c) { c.remove_expired_sessions(now); });
 }
 
+void PostgresStore::keep_newest_sessions(std::string_view account, std::int64_t keep)
+{
+    with_connection([&](PostgresConnection& c) { c.keep_newest_sessions(account, keep); });
+}
+
 } // namespace pingxi::tables

@@ -31,6 +31,7 @@ public:
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now) override;
     void remove_session(std::string_view token_hash) override;
     void remove_expired_sessions(std::int64_t now) override;
+    void keep_newest_sessions(std::string_view account, std::int64_t keep) override;
 
 private:
     // Runs `work` on a pooled connection, in one transaction when asked; a

@@ -50,6 +50,7 @@ std::string SessionTable::open(std::string_view account)
     const std::int64_t now = now_seconds();
     store_.remove_expired_sessions(now);
     store_.add_session(token_hash(token), account, now + lifetime_.count());
+    store_.keep_newest_sessions(account, most_per_account);
     return token;
 }
 

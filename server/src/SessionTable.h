@@ -3,6 +3,7 @@
 #include "Store.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace pingxi::tables {
 class SessionTable {
 public:
     SessionTable(Store& store, std::chrono::seconds lifetime) : store_(store), lifetime_(lifetime) {}
+
+    // An account has at most this many live sessions: a new one closes the oldest.
+    static constexpr std::int64_t most_per_account = 20;
 
     std::string open(std::string_view account);
     // The session's account while the token is live.

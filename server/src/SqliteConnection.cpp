@@ -26,6 +26,7 @@ CREATE TABLE IF NOT EXISTS session (
     account TEXT NOT NULL REFERENCES account (name) ON DELETE CASCADE,
     expires_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS session_by_expiry ON session (expires_at);
+CREATE INDEX IF NOT EXISTS session_by_account ON session (account, expires_at);
 )";
 
 constexpr const char* select_header = "SELECT header FROM store_table WHERE name = ?1";
@@ -54,6 +55,9 @@ constexpr const char* insert_session = "INSERT INTO session (token_hash, account
 constexpr const char* select_session = "SELECT account FROM session WHERE token_hash = ?1 AND expires_at > ?2";
 constexpr const char* delete_session = "DELETE FROM session WHERE token_hash = ?1";
 constexpr const char* delete_expired = "DELETE FROM session WHERE expires_at <= ?1";
+constexpr const char* delete_oldest = "DELETE FROM session WHERE account = ?1 AND token_hash NOT IN "
+                                      "(SELECT token_hash FROM session WHERE account = ?1 "
+                                      "ORDER BY expires_at DESC, rowid DESC LIMIT ?2)";
 
 } // namespace
 
@@ -227,5 +231,10 @@ void SqliteConnection::remove_session(std::string_view token_hash)
 }
 
 void SqliteConnection::remove_expired_sessions(std::int64_t now) { run(statement(delete_expired).bind(1, now)); }
+
+void SqliteConnection::keep_newest_sessions(std::string_view account, std::int64_t keep)
+{
+    run(statement(delete_oldest).bind(1, account).bind(2, keep));
+}
 
 } // namespace pingxi::tables

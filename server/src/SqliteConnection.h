@@ -35,6 +35,7 @@ public:
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now);
     void remove_session(std::string_view token_hash);
     void remove_expired_sessions(std::int64_t now);
+    void keep_newest_sessions(std::string_view account, std::int64_t keep);
 
 private:
     sqlite::Statement& statement(const char* sql);

@@ -178,4 +178,9 @@ void SqliteStore::remove_expired_sessions(std::int64_t now)
     write([&](SqliteConnection& c) { c.remove_expired_sessions(now); });
 }
 
+void SqliteStore::keep_newest_sessions(std::string_view account, std::int64_t keep)
+{
+    write([&](SqliteConnection& c) { c.keep_newest_sessions(account, keep); });
+}
+
 } // namespace pingxi::tables

@@ -39,6 +39,7 @@ public:
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now) override;
     void remove_session(std::string_view token_hash) override;
     void remove_expired_sessions(std::int64_t now) override;
+    void keep_newest_sessions(std::string_view account, std::int64_t keep) override;
 
 private:
     // Runs `work` on the writer connection in one transaction, or on a reader

@@ -73,6 +73,8 @@ public:
     virtual std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now) = 0;
     virtual void remove_session(std::string_view token_hash) = 0;
     virtual void remove_expired_sessions(std::int64_t now) = 0;
+    // Closes the account's oldest sessions beyond the newest `keep`.
+    virtual void keep_newest_sessions(std::string_view account, std::int64_t keep) = 0;
 };
 
 } // namespace pingxi::tables

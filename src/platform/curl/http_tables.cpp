@@ -116,6 +116,9 @@ HttpTables::Reply HttpTables::perform(const TableRequest& call)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodySink::take);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    // The service's device cookie, kept in the handle while the game runs:
+    // it lets this device log in although strangers fail at the account.
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     if (!options_.ca_file.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, options_.ca_file.c_str());
     if (std::string_view(call.method) != "GET") {
