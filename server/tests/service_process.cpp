@@ -149,6 +149,12 @@ void ServiceProcess::send_sigterm()
         ::kill(pid_, SIGTERM);
 }
 
+void ServiceProcess::send_sighup()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGHUP);
+}
+
 int ServiceProcess::terminate()
 {
     send_sigterm();

@@ -34,6 +34,8 @@ public:
     // SIGTERM, then the exit code once it has stopped.
     int terminate();
     void send_sigterm();
+    // Has the service read its certificate again.
+    void send_sighup();
     int wait_for_exit();
     void kill_hard();
     std::string log() const;
