@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace pingxi::tables::testing {
 namespace {
@@ -44,11 +45,12 @@ protected:
         bool served = false;
         httplib::Response response;
     };
-    Served get(const std::string& path, const std::string& method = "GET") const
+    Served get(const std::string& path, const std::string& method = "GET", const httplib::Headers& headers = {}) const
     {
         httplib::Request request;
         request.method = method;
         request.path = path;
+        request.headers = headers;
         Served out;
         out.served = WebFiles(page()).serve(request, out.response);
         return out;
@@ -80,6 +82,72 @@ TEST_F(WebFilesTest, ServesThePagesFilesWithTheirTypesAndNoCaching)
         EXPECT_EQ(answer.response.get_header_value("Cache-Control"), "no-cache") << c.path;
         EXPECT_EQ(answer.response.get_header_value("X-Content-Type-Options"), "nosniff") << c.path;
     }
+}
+
+TEST_F(WebFilesTest, SendsAPrecompressedFileTheClientTakesWithATagAndCachingByName)
+{
+    write(page() / "pingxi.0123abcd.js", "hashed js");
+    write(page() / "pingxi.0123abcd.js.br", "BR");
+    write(page() / "pingxi.0123abcd.js.gz", "GZ");
+    write(page() / "index.html.gz", "GZ index");
+    write(page() / "app.12ab.js", "short hash");
+    struct Case {
+        const char* path;
+        const char* accept;
+        const char* body;
+        const char* encoding;
+        const char* cache;
+    };
+    const char* year = "public, max-age=31536000, immutable";
+    const Case cases[] = {
+        {"/pingxi.0123abcd.js", "gzip, deflate, br", "BR", "br", year},
+        {"/pingxi.0123abcd.js", "gzip", "GZ", "gzip", year},
+        {"/pingxi.0123abcd.js", "br;q=0, gzip;q=0.5", "GZ", "gzip", year},
+        {"/pingxi.0123abcd.js", "*", "BR", "br", year},
+        {"/pingxi.0123abcd.js", "identity", "hashed js", "", year},
+        {"/pingxi.0123abcd.js", "", "hashed js", "", year},
+        {"/", "br, gzip", "GZ index", "gzip", "no-cache"},
+        {"/app.12ab.js", "br", "short hash", "", "no-cache"},
+    };
+    for (const Case& c : cases) {
+        const Served answer = get(c.path, "GET", {{"Accept-Encoding", c.accept}});
+        const std::string label = std::string(c.path) + " [" + c.accept + "]";
+        ASSERT_TRUE(answer.served) << label;
+        EXPECT_EQ(answer.response.status, 200) << label;
+        EXPECT_EQ(answer.response.body, c.body) << label;
+        EXPECT_EQ(answer.response.get_header_value("Content-Encoding"), c.encoding) << label;
+        EXPECT_EQ(answer.response.get_header_value("Cache-Control"), c.cache) << label;
+        EXPECT_EQ(answer.response.get_header_value("Content-Type"),
+            std::string(c.path) == "/" ? "text/html; charset=utf-8" : "text/javascript; charset=utf-8") << label;
+        if (std::string(c.path) != "/app.12ab.js")
+            EXPECT_EQ(answer.response.get_header_value("Vary"), "Accept-Encoding") << label;
+    }
+    // Each form has a tag of its own.
+    const std::string plain = get("/pingxi.0123abcd.js").response.get_header_value("ETag");
+    const std::string brotli = get("/pingxi.0123abcd.js", "GET", {{"Accept-Encoding", "br"}}).response.get_header_value("ETag");
+    EXPECT_FALSE(plain.empty());
+    EXPECT_NE(plain, brotli);
+}
+
+TEST_F(WebFilesTest, AFileTheClientHoldsAlreadyIsAnsweredNotModified)
+{
+    const std::string tag = get("/pingxi.wasm").response.get_header_value("ETag");
+    ASSERT_TRUE(tag.starts_with("\"")) << tag;
+    struct Case {
+        std::string if_none_match;
+        int status;
+    };
+    const Case cases[] = {{tag, 304}, {"W/" + tag, 304}, {"\"other\", " + tag, 304}, {"*", 304}, {"\"other\"", 200}};
+    for (const Case& c : cases) {
+        const Served answer = get("/pingxi.wasm", "GET", {{"If-None-Match", c.if_none_match}});
+        EXPECT_EQ(answer.response.status, c.status) << c.if_none_match;
+        EXPECT_EQ(answer.response.body.empty(), c.status == 304) << c.if_none_match;
+        EXPECT_EQ(answer.response.get_header_value("ETag"), tag) << c.if_none_match;
+    }
+    // A new build changes the tag.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    write(page() / "pingxi.wasm", "new wasm bytes");
+    EXPECT_EQ(get("/pingxi.wasm", "GET", {{"If-None-Match", tag}}).response.status, 200);
 }
 
 TEST_F(WebFilesTest, LeavesPathsOutsideTheFolderMissingFilesAndOtherMethodsUnanswered)
