@@ -1,43 +1,31 @@
-// The service's request handling as a client reaches it: bytes sent on a
-// loopback connection to the HTTP front end, read there into requests and
-// answered by the API over a SQLite store. "@TOKEN@" in the input stands for
-// a live session's token, so that the save rows are reached too.
+// The service's request handling from where the HTTP library hands a request
+// over: its line, headers and body (as the library has read them) made into
+// the API's request, refused or answered by the API over a SQLite store.
+// The input is a request as a client writes it; "@TOKEN@" in it stands for a
+// live session's token, so that the save rows are reached too.
 #include "AccountService.h"
 #include "HttpApi.h"
-#include "HttpServer.h"
-#include "Metrics.h"
 #include "PasswordHasher.h"
+#include "RequestHead.h"
 #include "SessionTable.h"
 #include "SqliteStore.h"
 
 #include "platform/log.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <string_view>
 
 namespace {
 
 using namespace pingxi::tables;
 
-HttpServer::Limits limits()
-{
-    HttpServer::Limits limits;
-    limits.threads = 2;
-    limits.max_body = 64 * 1024;
-    limits.read_timeout = std::chrono::seconds(1);
-    limits.write_timeout = std::chrono::seconds(1);
-    return limits;
-}
+constexpr std::size_t max_body = 64 * 1024;
 
 struct Service {
     Service()
@@ -46,8 +34,6 @@ struct Service {
         folder = mkdtemp(pattern);
         log.set_stderr(false);
         token = accounts.register_account("fuzzer", "secret").token;
-        port = server.bind("127.0.0.1", 0);
-        thread = std::thread([this] { server.run(); });
     }
 
     std::filesystem::path folder;
@@ -57,61 +43,61 @@ struct Service {
     SessionTable sessions{store, std::chrono::hours(1)};
     AccountService accounts{store, hasher, sessions};
     HttpApi api{store, accounts, sessions, log};
-    Metrics metrics;
-    HttpServer server{limits(), [this](httplib::Request& request, httplib::Response& response) {
-        api.handle(request, response);
-    }, [](const httplib::Request& request) { return request.method == "POST" && request.path == "/v1/sessions"; },
-        log, metrics};
     std::string token;
-    int port = 0;
-    std::thread thread;
 };
 
-// What the server answers to `bytes`, sent whole and followed by the end of
-// the client's side, until it closes.
-std::string answer_to(int port, const std::string& bytes)
+std::string_view line_of(std::string_view& bytes)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t now = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (now <= 0)
-                break;
-            sent += static_cast<std::size_t>(now);
-        }
-        ::shutdown(fd, SHUT_WR);
-        char buffer[16 * 1024];
-        pollfd ready{fd, POLLIN, 0};
-        while (::poll(&ready, 1, 3000) == 1) {
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return answer;
+    const auto end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Never destroyed: its server's threads run until the process ends.
-    static Service& service = *new Service;
+    static Service service;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     for (std::size_t at; (at = bytes.find("@TOKEN@")) != std::string::npos;)
         bytes.replace(at, 7, service.token);
-    const std::string answer = answer_to(service.port, bytes);
-    // Whatever came in, no answer is an internal failure.
-    for (std::size_t at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1))
-        if ((at == 0 || answer[at - 1] == '\n') && answer.compare(at + 9, 3, "500") == 0)
+
+    // The library's part, roughly: "METHOD TARGET VERSION", "name: value" lines, the body.
+    std::string_view rest = bytes;
+    const std::string_view first = line_of(rest);
+    const auto space = first.find(' ');
+    if (space == std::string_view::npos)
+        return 0;
+    const std::string method(first.substr(0, space));
+    std::string_view target = first.substr(space + 1);
+    target = target.substr(0, target.find(' '));
+    httplib::Headers headers;
+    for (std::string_view line = line_of(rest); !line.empty(); line = line_of(rest)) {
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos)
+            return 0;
+        std::string_view value = line.substr(colon + 1);
+        while (value.starts_with(' ') || value.starts_with('\t'))
+            value.remove_prefix(1);
+        headers.emplace(std::string(line.substr(0, colon)), std::string(value));
+    }
+
+    httplib::Request request;
+    request.remote_addr = "127.0.0.1";
+    std::size_t declared = 0;
+    const int refusal = RequestHead(method, std::string(target), std::move(headers)).take(request, max_body, declared);
+    if (refusal != 0) {
+        if (refusal != 400 && refusal != 413)
             __builtin_trap();
+        return 0;
+    }
+    request.body = std::string(rest.substr(0, request.has_header("Content-Length") ? declared : max_body));
+    httplib::Response response;
+    service.api.handle(request, response);
+    if (response.status < 200 || response.status > 599 || response.status == 500)
+        __builtin_trap();
     return 0;
 }

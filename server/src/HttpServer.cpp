@@ -2,6 +2,7 @@
 
 #include "LogText.h"
 #include "Metrics.h"
+#include "RequestHead.h"
 
 #include "platform/log.h"
 
@@ -15,9 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-#include <strings.h>
 #include <stdexcept>
 
 namespace pingxi::tables {
@@ -72,39 +71,6 @@ unsigned connection_limit(std::size_t threads)
     const std::size_t reserved = 64 + 4 * threads;
     const std::size_t open = static_cast<std::size_t>(std::min<rlim_t>(files.rlim_cur, 100000));
     return static_cast<unsigned>(open > reserved + 16 ? open - reserved : 16);
-}
-
-bool token(std::string_view name)
-{
-    static constexpr std::string_view marks = "!#$%&'*+-.^_`|~";
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || marks.find(c) != marks.npos;
-    });
-}
-
-bool field_value(std::string_view value)
-{
-    return std::none_of(value.begin(), value.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7f;
-    });
-}
-
-// A head that two readers could take two ways, which a proxy in front and
-// this server might: a header name that is no token (white space before the
-// colon), control characters in a value, a body length given twice or beside
-// a transfer coding, a coding other than chunked.
-bool unambiguous(const httplib::Headers& headers)
-{
-    for (const auto& [name, value] : headers)
-        if (!token(name) || !field_value(value))
-            return false;
-    const auto lengths = headers.count("Content-Length");
-    const auto codings = headers.count("Transfer-Encoding");
-    if (lengths > 1 || codings > 1 || (lengths && codings))
-        return false;
-    const auto coding = headers.find("Transfer-Encoding");
-    return coding == headers.end() || strcasecmp(coding->second.c_str(), "chunked") == 0;
 }
 
 unsigned whole_seconds(HttpServer::Clock::duration duration)
@@ -375,51 +341,26 @@ MHD_Result HttpServer::answer(void* self_pointer, MHD_Connection*, const char*, 
 
 bool HttpServer::take_headers(Exchange& exchange)
 {
-    auto& request = exchange.request;
-    const std::string& target = exchange.target;
-    const auto query = target.find('?');
-    const std::string raw_path = target.substr(0, query);
-    if (raw_path.empty() || raw_path.front() != '/') {
-        exchange.refusal = 400;
-        return false;
-    }
-    request.target = target;
-    request.path = httplib::detail::decode_url(raw_path, false);
-    if (query != std::string::npos)
-        httplib::detail::parse_query_text(target.substr(query + 1), request.params);
+    httplib::Headers headers;
     MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND,
         [](void* into, MHD_ValueKind, const char* name, const char* value) {
-            static_cast<httplib::Request*>(into)->headers.emplace(name, value ? value : "");
+            static_cast<httplib::Headers*>(into)->emplace(name, value ? value : "");
             return MHD_YES;
         },
-        &request);
-    if (!unambiguous(request.headers)) {
-        exchange.refusal = 400;
+        &headers);
+    std::size_t declared = 0;
+    exchange.refusal = RequestHead(exchange.request.method, exchange.target, std::move(headers))
+                           .take(exchange.request, limits_.max_body, declared);
+    if (exchange.refusal != 0)
+        return false;
+    // A declared body is counted against the budget before a byte of it is read.
+    if (declared > 0 && buffered_.fetch_add(declared) + declared > limits_.body_budget) {
+        buffered_ -= declared;
+        exchange.refusal = 503;
         return false;
     }
-    // A declared body that cannot fit is refused before a byte of it is read;
-    // one that fits is counted against the budget at once.
-    const auto length = request.headers.find("Content-Length");
-    if (length != request.headers.end()) {
-        std::size_t declared = 0;
-        const auto& text = length->second;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), declared);
-        if (error != std::errc() || end != text.data() + text.size()) {
-            exchange.refusal = 400;
-            return false;
-        }
-        if (declared > limits_.max_body) {
-            exchange.refusal = 413;
-            return false;
-        }
-        if (declared > 0 && buffered_.fetch_add(declared) + declared > limits_.body_budget) {
-            buffered_ -= declared;
-            exchange.refusal = 503;
-            return false;
-        }
-        exchange.budget = declared;
-        request.body.reserve(declared);
-    }
+    exchange.budget = declared;
+    exchange.request.body.reserve(declared);
     return true;
 }
 
