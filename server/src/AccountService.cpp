@@ -1,5 +1,7 @@
 #include "AccountService.h"
 
+#include "AccountName.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -17,6 +19,20 @@ constexpr std::size_t longest_password = 1024;
 constexpr std::size_t device_nonce_bytes = 16;
 constexpr std::size_t device_mac_bytes = 16;
 
+const AccountName& name_rules()
+{
+    static const AccountName rules;
+    return rules;
+}
+
+std::string ascii_lowered(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
 std::string hex(const unsigned char* bytes, std::size_t size)
 {
     std::string text(size * 2 + 1, '\0');
@@ -33,6 +49,26 @@ AccountService::AccountService(Store& store, PasswordHasher& hasher, SessionTabl
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
     randombytes_buf(device_key_, sizeof device_key_);
+    std::map<std::string, std::string> by_fold;
+    for (const auto& name : store_.account_names()) {
+        const std::string folded = normalised(name);
+        const std::string key = folded.empty() ? name : folded;
+        if (const auto [at, added] = by_fold.emplace(key, name); !added)
+            name_clashes_.push_back("\"" + at->second + "\" and \"" + name + "\"");
+        skeletons_.emplace(name_rules().skeleton(key), name);
+    }
+}
+
+std::string AccountService::stored_name(std::string_view given)
+{
+    const std::string folded = normalised(given);
+    const std::string older = ascii_lowered(given);
+    if (older == folded || older.empty() || older.size() > longest_name
+        || std::any_of(older.begin(), older.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        return folded;
+    if (valid_name(folded) && store_.password_hash(folded))
+        return folded;
+    return store_.password_hash(older) ? older : folded;
 }
 
 // NONCE.MAC in hex, the MAC a keyed BLAKE2b of the name and the nonce.
@@ -60,13 +96,7 @@ bool AccountService::device_of(const std::string& name, std::string_view device)
     return sodium_memcmp(expected.data(), device.data() + dot + 1, expected.size()) == 0;
 }
 
-std::string AccountService::normalised(std::string_view name)
-{
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
+std::string AccountService::normalised(std::string_view name) { return name_rules().folded(name).value_or(std::string()); }
 
 bool AccountService::valid_name(std::string_view name)
 {
@@ -92,11 +122,24 @@ AccountService::Result AccountService::register_account(std::string_view name, s
         result.outcome = Outcome::bad_password;
         return result;
     }
+    // A name that looks like another's is as good as taken.
+    const std::string skeleton = name_rules().skeleton(result.name);
+    {
+        std::lock_guard lock(skeletons_mutex_);
+        if (const auto found = skeletons_.find(skeleton); found != skeletons_.end() && found->second != result.name) {
+            result.outcome = Outcome::name_taken;
+            return result;
+        }
+    }
     // A cheap look first spares a hash for a name that is plainly taken; the
     // store's unique name decides the races.
     if (exists(result.name) || store_.add_account(result.name, hasher_.hash(password)) == Registration::taken) {
         result.outcome = Outcome::name_taken;
         return result;
+    }
+    {
+        std::lock_guard lock(skeletons_mutex_);
+        skeletons_.emplace(skeleton, result.name);
     }
     result.outcome = Outcome::accepted;
     result.token = sessions_.open(result.name);
@@ -107,7 +150,7 @@ AccountService::Result AccountService::log_in(std::string_view name, std::string
     const std::string& address, std::string_view device)
 {
     Result result;
-    result.name = normalised(name);
+    result.name = stored_name(name);
     // A name or password that no account can have is refused before anything is remembered of it.
     if (!valid_name(result.name) || !valid_password(password))
         return result;
@@ -158,8 +201,8 @@ AccountService::Result AccountService::log_in(std::string_view name, std::string
 
 bool AccountService::exists(std::string_view name)
 {
-    const std::string lower = normalised(name);
-    return valid_name(lower) && store_.password_hash(lower).has_value();
+    const std::string stored = stored_name(name);
+    return valid_name(stored) && store_.password_hash(stored).has_value();
 }
 
 } // namespace pingxi::tables

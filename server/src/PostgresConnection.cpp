@@ -224,6 +224,15 @@ void PostgresConnection::replace_password_hash(std::string_view name, std::strin
     query(update_password, {text(name), text(password_hash)});
 }
 
+std::vector<std::string> PostgresConnection::account_names()
+{
+    const auto result = query("SELECT name FROM account ORDER BY name", {});
+    std::vector<std::string> names;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        names.emplace_back(PQgetvalue(result.get(), row, 0));
+    return names;
+}
+
 void PostgresConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     query(insert_session, {text(token_hash), text(account), std::to_string(expires_at)});

@@ -43,6 +43,7 @@ public:
     bool add_account(std::string_view name, std::string_view password_hash);
     std::optional<std::string> password_hash(std::string_view name);
     void replace_password_hash(std::string_view name, std::string_view password_hash);
+    std::vector<std::string> account_names();
     void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at);
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now);
     void remove_session(std::string_view token_hash);

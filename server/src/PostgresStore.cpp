@@ -74,6 +74,11 @@ void PostgresStore::replace_password_hash(std::string_view name, std::string_vie
     with_connection([&](PostgresConnection& c) { c.replace_password_hash(name, password_hash); });
 }
 
+std::vector<std::string> PostgresStore::account_names()
+{
+    return with_connection([](PostgresConnection& c) { return c.account_names(); });
+}
+
 void PostgresStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     with_connection([&](PostgresConnection& c) { c.add_session(token_hash, account, expires_at); });

@@ -26,6 +26,7 @@ public:
     Registration add_account(std::string_view name, std::string_view password_hash) override;
     std::optional<std::string> password_hash(std::string_view name) override;
     void replace_password_hash(std::string_view name, std::string_view password_hash) override;
+    std::vector<std::string> account_names() override;
 
     void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at) override;
     std::optional<std::string> session_account(std::string_view token_hash, std::int64_t now) override;

@@ -212,6 +212,14 @@ void SqliteConnection::replace_password_hash(std::string_view name, std::string_
     run(statement(update_password).bind(1, name).bind(2, password_hash));
 }
 
+std::vector<std::string> SqliteConnection::account_names()
+{
+    std::vector<std::string> names;
+    each(statement("SELECT name FROM account ORDER BY name"),
+        [&names](sqlite::Statement& row) { names.push_back(row.column_text(0)); });
+    return names;
+}
+
 void SqliteConnection::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     run(statement(insert_session).bind(1, token_hash).bind(2, account).bind(3, expires_at));

@@ -158,6 +158,11 @@ void SqliteStore::replace_password_hash(std::string_view name, std::string_view 
     write([&](SqliteConnection& c) { c.replace_password_hash(name, password_hash); });
 }
 
+std::vector<std::string> SqliteStore::account_names()
+{
+    return read([](SqliteConnection& c) { return c.account_names(); });
+}
+
 void SqliteStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
 {
     write([&](SqliteConnection& c) { c.add_session(token_hash, account, expires_at); });

@@ -67,6 +67,7 @@ public:
     virtual Registration add_account(std::string_view name, std::string_view password_hash) = 0;
     virtual std::optional<std::string> password_hash(std::string_view name) = 0;
     virtual void replace_password_hash(std::string_view name, std::string_view password_hash) = 0;
+    virtual std::vector<std::string> account_names() = 0;
 
     // Times are seconds since the epoch.
     virtual void add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at) = 0;

@@ -1,5 +1,7 @@
 #include "TableService.h"
 
+#include "LogText.h"
+
 #include "platform/log.h"
 
 #include <algorithm>
@@ -70,6 +72,8 @@ TableService::TableService(const Settings& settings, Log& log)
     }
     // The connection string may hold a password, so only the kind is named.
     log_.info(settings.postgres.empty() ? "storage: SQLite file " + settings.database.string() : "storage: PostgreSQL");
+    for (const auto& clash : accounts_.name_clashes())
+        log_.warning("accounts " + log_text(clash) + " fold to one name; only the first can log in by it");
     if (settings.hash_cost == HashCost::test_minimum)
         log_.warning("passwords are hashed at the test cost (--test-hash-cost): not for real accounts");
     if (web_files_)

@@ -52,6 +52,56 @@ TEST_P(AccountsTest, RegistrationKeepsTheNameInLowerCaseAndLogsIn)
     EXPECT_EQ(service_->log().find("Lantern!"), std::string::npos) << "a password reached the log";
 }
 
+TEST_P(AccountsTest, NamesThatLookLikeAnotherAreFoldedOrRefused)
+{
+    ASSERT_EQ(api().post("/v1/accounts", {{"name", "alice"}, {"password", "pw"}}).status, 201);
+    ASSERT_EQ(api().post("/v1/accounts", {{"name", "小明"}, {"password", "pw"}}).status, 201);
+    struct Case {
+        const char* why;
+        const char* name;
+        int registration;
+        int login; // with alice's password
+    };
+    const Case cases[] = {
+        {"full-width letters fold to alice", "\uFF21\uFF4C\uFF49\uFF43\uFF45", 409, 200},
+        {"capitals fold to alice", "ALICE", 409, 200},
+        {"a zero-width space", "alice\u200B", 400, 401},
+        {"a zero-width joiner inside", "al\u200Dice", 400, 401},
+        {"Cyrillic a among Latin letters", "\u0430lice", 400, 401},
+        {"a trailing space", "alice ", 400, 401},
+        {"a leading no-break space", "\u00A0alice", 400, 401},
+        {"a right-to-left override", "\u202Eecila", 400, 401},
+        {"a dotted capital I: its dot folds onto an i, unseen", "AL\u0130CE", 400, 401},
+        {"a digit one for the l: confusable", "a1ice", 409, 401},
+        {"another name altogether", "alicia", 201, 401},
+        {"Han with Bopomofo and Latin is one name", "\u3105\u5C0F\u660Eabc", 201, 401},
+        {"a wholly Cyrillic name is its own", "\u0430\u043B\u0438\u0441\u0430", 201, 401},
+    };
+    for (const auto& c : cases) {
+        const std::string name = Json::parse(std::string("\"") + c.name + "\"").get<std::string>();
+        EXPECT_EQ(api().post("/v1/accounts", {{"name", name}, {"password", "other"}}).status, c.registration) << c.why;
+        EXPECT_EQ(log_in(name, "pw").status, c.login) << c.why;
+    }
+}
+
+TEST_P(AccountsTest, NamesKeptByTheOlderRuleStillLogInAndClashesAreReportedAtStart)
+{
+    ASSERT_EQ(api().post("/v1/accounts", {{"name", "carol"}, {"password", "pw"}}).status, 201);
+    // Kept before names were folded: only ASCII letters were lowered.
+    for (const char* older : {"\xC3\x84rger", "\xC3\xA4rger", "bob "})
+        sql(std::string("INSERT INTO account (name, password_hash, created_at) SELECT '") + older
+            + "', password_hash, created_at FROM account WHERE name = 'carol'");
+    api_.reset();
+    service_.reset();
+    service_.emplace(settings());
+    api_.emplace(service_->port());
+    EXPECT_NE(service_->log().find("accounts \"\xC3\x84rger\" and \"\xC3\xA4rger\" fold to one name"), std::string::npos)
+        << service_->log();
+    EXPECT_EQ(log_in("\xC3\x84rger", "pw").body.value("name", ""), "\xC3\xA4rger");
+    EXPECT_EQ(log_in("Bob ", "pw").body.value("name", ""), "bob ");
+    EXPECT_EQ(api().post("/v1/accounts", {{"name", "\xC3\x84RGER"}, {"password", "x"}}).status, 409);
+}
+
 TEST_P(AccountsTest, BadNamesAndPasswordsAreRefused)
 {
     struct Case {
