@@ -9,6 +9,7 @@
 // prints in the targets' own frame with another inside.
 #include "opencv/footage.h"
 #include "platform/opencv/target_matcher.h"
+#include "platform/opencv/target_tracker.h"
 #include "platform/render/rgba_image.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,8 @@ class Method {
 public:
     virtual ~Method() = default;
     virtual void new_clip() = 0;
-    virtual std::vector<Seen> look(const cv::Mat& bgr) = 0;
+    // The picture both ways: as OpenCV reads it, and as the game's camera gives it.
+    virtual std::vector<Seen> look(const cv::Mat& bgr, const Sprite& picture) = 0;
     // Whether the last look searched the whole picture, or only followed what it had.
     virtual bool searched() const { return true; }
 };
@@ -74,18 +76,19 @@ std::vector<TargetPicture> target_pictures()
 
 class OurTracker : public Method {
 public:
-    void new_clip() override {}
-    std::vector<Seen> look(const cv::Mat& bgr) override
+    void new_clip() override { tracker_.forget(); }
+    std::vector<Seen> look(const cv::Mat&, const Sprite& picture) override
     {
         std::vector<Seen> seen;
-        for (const Sighting& s : matcher_.look(sprite_of(bgr)))
+        for (const Sighting& s : tracker_.look(picture))
             seen.push_back({s.target, {{{s.corners[0].x, s.corners[0].y}, {s.corners[1].x, s.corners[1].y}, {s.corners[2].x, s.corners[2].y},
                                           {s.corners[3].x, s.corners[3].y}}}});
         return seen;
     }
+    bool searched() const override { return tracker_.searched(); }
 
 private:
-    TargetMatcher matcher_{target_pictures()};
+    TargetTracker tracker_{std::make_shared<const TargetMatcher>(target_pictures())};
 };
 
 // ORB's 1,500 strongest corners, each target's matched by brute force with
@@ -104,7 +107,7 @@ public:
         }
     }
     void new_clip() override {}
-    std::vector<Seen> look(const cv::Mat& bgr) override
+    std::vector<Seen> look(const cv::Mat& bgr, const Sprite&) override
     {
         std::vector<Seen> seen;
         cv::Mat grey;
@@ -168,8 +171,9 @@ struct Tally {
         std::vector<int> entered(prints().size(), -1);
         std::vector<bool> first(prints().size(), false);
         for (std::size_t f = 0; f < clip.frames.size(); ++f) {
+            const Sprite picture = sprite_of(clip.frames[f]);
             const auto start = std::chrono::steady_clock::now();
-            const std::vector<Seen> seen = method.look(clip.frames[f]);
+            const std::vector<Seen> seen = method.look(clip.frames[f], picture);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             (method.searched() ? detect_ms : track_ms) += ms;
             ++(method.searched() ? detect_frames : track_frames);
