@@ -62,8 +62,7 @@ int scan(const std::string& source)
     std::vector<TargetPicture> printed;
     for (const Sprite& picture : pictures)
         printed.push_back({picture.name, &picture});
-    const TargetMatcher matcher(printed);
-    const long count = scan_targets(*frames, matcher, stdout);
+    const long count = scan_targets(*frames, std::make_shared<const TargetMatcher>(printed), stdout);
     std::fprintf(stderr, "pingxi: scanned %ld pictures of %s\n", count, source.c_str());
     return 0;
 }

@@ -13,7 +13,7 @@
 namespace pingxi {
 
 CameraTracker::CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_ptr<const TargetMatcher> matcher)
-    : frames_(std::move(frames)), matcher_(std::move(matcher)), watch_(matcher_->size())
+    : frames_(std::move(frames)), matcher_(std::move(matcher)), tracker_(matcher_), watch_(matcher_->size())
 {
     // Black until the first picture, at the size the source gives.
     picture_.name = "camera picture";
@@ -33,7 +33,7 @@ void CameraTracker::update()
 {
     announce_started_once();
     if (next_picture(world().delta_time()))
-        watch_.saw(matcher_->look(picture_));
+        watch_.saw(tracker_.look(picture_));
     report_targets([this](const ImageTarget& target) {
         const std::size_t index = matcher_->find(target.name());
         return index < matcher_->size() && watch_.in_view(index);
@@ -52,6 +52,7 @@ bool CameraTracker::next_picture(float dt)
             camera_stopped_ = true;
             world().log().warning("camera tracker: the camera stopped giving pictures");
         }
+        tracker_.forget();
         watch_.saw({});
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ar/desktop_tracker.h"
+#include "platform/opencv/target_tracker.h"
 #include "platform/opencv/target_watch.h"
 #include "platform/ui/sprite.h"
 
@@ -12,7 +13,8 @@ class FrameSource;
 class TargetMatcher;
 
 // The image-target tracker on a real camera or a video file: each picture is
-// matched against the printed targets, the statuses follow what is in view
+// searched for the printed targets, a target found is followed from picture
+// to picture until it is lost, the statuses follow what is in view
 // as next_status says, and each target in view is placed, relative to the
 // camera object this sits on, where the picture shows it. The picture itself
 // is the view's background.
@@ -38,6 +40,7 @@ private:
 
     std::shared_ptr<FrameSource> frames_;
     std::shared_ptr<const TargetMatcher> matcher_;
+    TargetTracker tracker_;
     TargetWatch watch_;
     Sprite picture_;
     double playing_time_ = 0.0;

@@ -1,36 +1,175 @@
 #include "platform/opencv/target_matcher.h"
 
+#include "platform/opencv/descriptor_index.h"
+#include "platform/opencv/target_search.h"
 #include "platform/render/rgba_image.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
-#include <opencv2/flann.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+
 
 namespace pingxi {
 
 namespace {
 
-// Features kept of a target picture, and looked for in a camera picture.
-constexpr int target_features = 1000;
-constexpr int picture_features = 1500;
-constexpr float distinct_ratio = 0.75f;
+// The sizes, as shares of its picture's, at which a target's features are
+// found: down to a print under a fifth of its picture's width, which on a
+// camera picture of 640 is a print at 12 % of the picture.
+constexpr float size_step = 0.75f;
+constexpr int sizes = 7;
+// Features of a target seen whole at its picture's size; fewer at smaller sizes.
+constexpr int features_at_full_size = 600;
+// The target as seen from a steep side, turned this far off the camera's axis.
+constexpr float side_view_degrees = 55.0f;
+constexpr float side_view_sizes[] = {0.8f, 0.5f, 0.32f, 0.2f};
+// A camera picture's features: at most this many in each cell of a grid, so
+// that a print in clutter keeps its own; at three sizes, for a print near.
+constexpr int grid_cell = 64;
+constexpr int per_cell = 24;
+constexpr int candidate_features = 4000;
+constexpr int picture_levels = 3;
+constexpr float picture_level_step = 1.4f;
+// Corners are kept down to this contrast, once the picture is normalised.
+constexpr int corner_threshold = 9;
+// A match is kept only when the next nearest feature elsewhere on the
+// target is further off by this ratio.
+constexpr float distinct_ratio = 0.8f;
 // Bits in which matching descriptors may differ, of 256; chance pairs differ in about half.
 constexpr float farthest_match = 64.0f;
+// Two features of a target this far apart are at different places of it.
+constexpr float same_place = 8.0f;
 // Fewer agreeing matches than this are taken for chance, so that a picture
-// without the target finds nothing.
-constexpr int least_inliers = 20;
+// without the target finds nothing; and some of them must lie inside the
+// frame that all targets share.
+constexpr int least_inliers = 10;
+constexpr int least_inside = 6;
+constexpr float frame_margin = 0.14f;
 constexpr double reprojection_error = 4.0;
-// Enough for a target whose matches agree one in three; a picture without
-// it would otherwise spend the most time on it.
-constexpr int ransac_rounds = 500;
+// The agreeing features must spread over this share of the target at least.
+constexpr double least_covered = 0.15;
+// Enough for a target whose matches (once their turns agree) agree one in
+// three; a picture without it would otherwise spend the most time on it.
+constexpr int ransac_rounds = 300;
 // A target seen smaller than this many pixels a side is too small to place.
-constexpr double least_side = 24.0;
+constexpr double least_side = 16.0;
 
-// Grey as the camera sees print: a clear pixel is the white of the paper.
-cv::Mat grey_of(const Sprite& picture)
+const cv::Ptr<cv::CLAHE>& equaliser()
+{
+    static const cv::Ptr<cv::CLAHE> made = cv::createCLAHE(3.0, cv::Size(8, 8));
+    return made;
+}
+
+double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
+{
+    return static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
+}
+
+// The picture's features, at most per_cell strongest in each cell of the grid.
+void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
+{
+    std::vector<cv::KeyPoint> all;
+    detector.detect(grey, all);
+    const int columns = (grey.cols + grid_cell - 1) / grid_cell;
+    const int rows = (grey.rows + grid_cell - 1) / grid_cell;
+    std::vector<std::vector<cv::KeyPoint>> cells(static_cast<std::size_t>(columns * rows));
+    for (const cv::KeyPoint& k : all) {
+        const int c = std::clamp(static_cast<int>(k.pt.x) / grid_cell, 0, columns - 1);
+        const int r = std::clamp(static_cast<int>(k.pt.y) / grid_cell, 0, rows - 1);
+        cells[static_cast<std::size_t>(r * columns + c)].push_back(k);
+    }
+    keypoints.clear();
+    for (std::vector<cv::KeyPoint>& cell : cells) {
+        if (cell.size() > static_cast<std::size_t>(per_cell)) {
+            std::nth_element(cell.begin(), cell.begin() + per_cell, cell.end(),
+                [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+            cell.resize(per_cell);
+        }
+        keypoints.insert(keypoints.end(), cell.begin(), cell.end());
+    }
+    detector.compute(grey, keypoints, descriptors);
+}
+
+// Matches of a print turn their features all by about the same angle, chance
+// ones by any: only those within a sector either side of the commonest turn are kept.
+void keep_agreeing_turns(std::vector<cv::Point2f>& from, std::vector<cv::Point2f>& to, const std::vector<float>& turn)
+{
+    constexpr int sectors = 12;
+    std::array<int, sectors> votes{};
+    auto sector = [](float degrees) {
+        const float wrapped = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
+        return std::min(sectors - 1, static_cast<int>(wrapped / (360.0f / sectors)));
+    };
+    for (float t : turn)
+        ++votes[static_cast<std::size_t>(sector(t))];
+    const int peak = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < turn.size(); ++i) {
+        const int off = (sector(turn[i]) - peak + sectors) % sectors;
+        if (off <= 1 || off == sectors - 1) {
+            from[kept] = from[i];
+            to[kept] = to[i];
+            ++kept;
+        }
+    }
+    from.resize(kept);
+    to.resize(kept);
+}
+
+// A view of the target picture through `view` (target pixels to the view's),
+// on grey paper a little larger than it.
+struct View {
+    cv::Mat grey;
+    cv::Matx33d to_target;
+};
+
+View view_of(const cv::Mat& target, const cv::Matx33d& view)
+{
+    const auto corners = corners_through(view, target.size());
+    cv::Rect2f box = cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
+    constexpr float pad = 24.0f;
+    const cv::Matx33d shift(1, 0, pad - box.x, 0, 1, pad - box.y, 0, 0, 1);
+    const cv::Matx33d placed = shift * view;
+    View made;
+    const cv::Size size(static_cast<int>(box.width + 2 * pad), static_cast<int>(box.height + 2 * pad));
+    cv::warpPerspective(target, made.grey, cv::Mat(placed), size, cv::INTER_AREA, cv::BORDER_CONSTANT, cv::Scalar(128));
+    made.to_target = placed.inv();
+    return made;
+}
+
+// The target picture shrunk to `size` of it and turned `degrees` away about
+// an axis through its centre along `axis` (0 right, 1 down, ...), seen with a
+// little perspective.
+cv::Matx33d side_view(cv::Size target, float size, float degrees, int axis)
+{
+    const float w = static_cast<float>(target.width);
+    const float h = static_cast<float>(target.height);
+    const float squeeze = std::cos(degrees * static_cast<float>(CV_PI) / 180.0f);
+    constexpr float near_grow = 0.12f;
+    std::array<cv::Point2f, 4> to{{{0, 0}, {w, 0}, {w, h}, {0, h}}};
+    const std::array<cv::Point2f, 4> from = to;
+    // Axis 0 and 2: the print turned about its vertical axis, one edge nearer.
+    if (axis % 2 == 0) {
+        const float near = axis == 0 ? 1.0f + near_grow : 1.0f - near_grow;
+        const float far = 2.0f - near;
+        to = {{{0, h * 0.5f * (1 - near)}, {w * squeeze, h * 0.5f * (1 - far)}, {w * squeeze, h * 0.5f * (1 + far)}, {0, h * 0.5f * (1 + near)}}};
+    } else {
+        const float near = axis == 1 ? 1.0f + near_grow : 1.0f - near_grow;
+        const float far = 2.0f - near;
+        to = {{{w * 0.5f * (1 - near), 0}, {w * 0.5f * (1 + near), 0}, {w * 0.5f * (1 + far), h * squeeze}, {w * 0.5f * (1 - far), h * squeeze}}};
+    }
+    for (cv::Point2f& p : to)
+        p *= size;
+    return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
+}
+
+} // namespace
+
+cv::Mat normalised_grey(const Sprite& picture)
 {
     cv::Mat grey(picture.height, picture.width, CV_8UC1);
     for (int row = 0; row < picture.height; ++row) {
@@ -43,20 +182,41 @@ cv::Mat grey_of(const Sprite& picture)
             out[x] = static_cast<std::uint8_t>((luma * alpha + 255u * (255u - alpha)) / 255u);
         }
     }
-    return grey;
+    // A dim picture stretched to the full range first: the tiles' evening
+    // out is limited, and would leave it dim.
+    double low = 0.0;
+    double high = 0.0;
+    cv::minMaxLoc(grey, &low, &high);
+    if (high - low > 0.0 && high - low < 160.0)
+        grey.convertTo(grey, CV_8UC1, 255.0 / (high - low), -low * 255.0 / (high - low));
+    cv::Mat even;
+    equaliser()->apply(grey, even);
+    return even;
 }
 
-double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
+std::array<cv::Point2f, 4> corners_through(const cv::Matx33d& homography, cv::Size target)
 {
-    return static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
+    const float w = static_cast<float>(target.width);
+    const float h = static_cast<float>(target.height);
+    std::vector<cv::Point2f> seen;
+    cv::perspectiveTransform(std::vector<cv::Point2f>{{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}}, seen, cv::Mat(homography));
+    return {seen[0], seen[1], seen[2], seen[3]};
 }
 
-// A homography that chance makes folds, mirrors or shrinks the target to a
-// sliver; a printed target seen by a camera stays a convex quad the same
-// way round.
-bool plausible(const std::vector<cv::Point2f>& quad)
+double covered_share(const std::vector<cv::Point2f>& points, cv::Size target)
+{
+    if (points.size() < 3)
+        return 0.0;
+    std::vector<cv::Point2f> hull;
+    cv::convexHull(points, hull);
+    return cv::contourArea(hull) / (static_cast<double>(target.width) * target.height);
+}
+
+bool plausible(const std::array<cv::Point2f, 4>& quad)
 {
     for (std::size_t i = 0; i < 4; ++i) {
+        if (!std::isfinite(quad[i].x) || !std::isfinite(quad[i].y))
+            return false;
         if (cross(quad[i], quad[(i + 1) % 4], quad[(i + 2) % 4]) <= 0.0)
             return false;
         if (cv::norm(quad[(i + 1) % 4] - quad[i]) < least_side)
@@ -65,37 +225,75 @@ bool plausible(const std::vector<cv::Point2f>& quad)
     return true;
 }
 
-} // namespace
-
 struct TargetMatcher::Features {
     struct Target {
         std::vector<cv::Point2f> points;
-        cv::Mat descriptors;
         cv::Size size;
     };
     std::vector<Target> targets;
-    cv::Ptr<cv::ORB> picture_detector = cv::ORB::create(picture_features);
-    // All targets' descriptors hashed together (LSH): a lookup instead of a
-    // comparison with each of them.
-    cv::FlannBasedMatcher index{cv::makePtr<cv::flann::LshIndexParams>(10, 20, 1)};
+    // Which target each indexed feature is of, and where on it.
+    std::vector<std::size_t> owner;
+    std::vector<cv::Point2f> place;
+    // The feature's orientation on the target, in degrees.
+    std::vector<float> angle;
+    cv::Ptr<cv::ORB> picture_detector
+        = cv::ORB::create(candidate_features, picture_level_step, picture_levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, corner_threshold);
+    // All targets' descriptors in one index, built once all are found.
+    cv::Mat descriptors;
+    std::unique_ptr<DescriptorIndex> index;
+
+    void add(std::size_t target, const cv::Mat& grey, const cv::Matx33d& view, int features)
+    {
+        const View seen = view_of(grey, view);
+        cv::Ptr<cv::ORB> detector = cv::ORB::create(features, 1.2f, 1, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, corner_threshold);
+        std::vector<cv::KeyPoint> keypoints;
+        cv::Mat descriptors;
+        detector->detectAndCompute(seen.grey, cv::noArray(), keypoints, descriptors);
+        if (keypoints.empty())
+            return;
+        std::vector<cv::Point2f> at;
+        cv::KeyPoint::convert(keypoints, at);
+        // Each feature's orientation, a short step along it, taken back onto the target too.
+        for (const cv::KeyPoint& k : keypoints) {
+            const float a = k.angle * static_cast<float>(CV_PI) / 180.0f;
+            at.push_back(k.pt + 4.0f * cv::Point2f(std::cos(a), std::sin(a)));
+        }
+        std::vector<cv::Point2f> on_target;
+        cv::perspectiveTransform(at, on_target, cv::Mat(seen.to_target));
+        const std::size_t count = keypoints.size();
+        const cv::Rect2f inside(0.0f, 0.0f, static_cast<float>(grey.cols), static_cast<float>(grey.rows));
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!inside.contains(on_target[i]))
+                continue;
+            const cv::Point2f along = on_target[count + i] - on_target[i];
+            angle.push_back(std::atan2(along.y, along.x) * 180.0f / static_cast<float>(CV_PI));
+            this->descriptors.push_back(descriptors.row(static_cast<int>(i)));
+            owner.push_back(target);
+            place.push_back(on_target[i]);
+            targets[target].points.push_back(on_target[i]);
+        }
+    }
 };
 
 TargetMatcher::TargetMatcher(std::span<const TargetPicture> targets) : features_(std::make_unique<Features>())
 {
-    cv::Ptr<cv::ORB> detector = cv::ORB::create(target_features);
     for (const TargetPicture& target : targets) {
         names_.push_back(target.name);
         aspects_.push_back(static_cast<float>(target.picture->width) / static_cast<float>(target.picture->height));
-        Features::Target found;
-        std::vector<cv::KeyPoint> keypoints;
-        detector->detectAndCompute(grey_of(*target.picture), cv::noArray(), keypoints, found.descriptors);
-        cv::KeyPoint::convert(keypoints, found.points);
-        found.size = {target.picture->width, target.picture->height};
-        features_->index.add(found.descriptors);
-        features_->targets.push_back(std::move(found));
+        const std::size_t t = features_->targets.size();
+        features_->targets.push_back({{}, {target.picture->width, target.picture->height}});
+        const cv::Mat grey = normalised_grey(*target.picture);
+        float size = 1.0f;
+        for (int i = 0; i < sizes; ++i, size *= size_step) {
+            const cv::Matx33d shrink(size, 0, 0, 0, size, 0, 0, 0, 1);
+            features_->add(t, grey, shrink, std::max(60, static_cast<int>(features_at_full_size * size)));
+        }
+        for (int axis = 0; axis < 4; ++axis)
+            for (float view_size : side_view_sizes)
+                features_->add(t, grey, side_view(grey.size(), view_size, side_view_degrees, axis),
+                    std::max(50, static_cast<int>(features_at_full_size * view_size * 0.6f)));
     }
-    if (!features_->index.empty())
-        features_->index.train();
+    features_->index = std::make_unique<DescriptorIndex>(features_->descriptors);
 }
 
 TargetMatcher::~TargetMatcher() = default;
@@ -107,50 +305,102 @@ std::size_t TargetMatcher::find(std::string_view name) const
 
 std::size_t TargetMatcher::features(std::size_t target) const { return features_->targets[target].points.size(); }
 
+int TargetMatcher::width(std::size_t target) const { return features_->targets[target].size.width; }
+
+int TargetMatcher::height(std::size_t target) const { return features_->targets[target].size.height; }
+
 std::vector<Sighting> TargetMatcher::look(const Sprite& picture) const
 {
     std::vector<Sighting> sightings;
+    for (const TargetFound& found : search(normalised_grey(picture), std::vector<bool>(size(), true))) {
+        const auto corners = corners_through(found.homography, features_->targets[found.target].size);
+        Sighting sighting{found.target, {}};
+        for (std::size_t i = 0; i < 4; ++i)
+            sighting.corners[i] = {corners[i].x, corners[i].y};
+        sightings.push_back(sighting);
+    }
+    return sightings;
+}
+
+std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::vector<bool>& wanted) const
+{
+    std::vector<TargetFound> found;
+    if (features_->index->size() == 0)
+        return found;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
-    features_->picture_detector->detectAndCompute(grey_of(picture), cv::noArray(), keypoints, descriptors);
-    if (descriptors.rows < least_inliers || features_->index.empty())
-        return sightings;
-    // A frame feature matches a target's only when no other feature, of any
-    // target, comes near as close: what two targets share tells nothing.
-    std::vector<std::vector<cv::DMatch>> pairs;
-    features_->index.knnMatch(descriptors, pairs, 2);
-    std::vector<std::vector<cv::Point2f>> from(features_->targets.size());
-    std::vector<std::vector<cv::Point2f>> to(features_->targets.size());
-    for (const std::vector<cv::DMatch>& pair : pairs) {
-        if (pair.empty() || pair[0].distance > farthest_match)
-            continue;
-        if (pair.size() == 2 && pair[0].distance >= distinct_ratio * pair[1].distance)
-            continue;
-        const auto t = static_cast<std::size_t>(pair[0].imgIdx);
-        from[t].push_back(features_->targets[t].points[pair[0].trainIdx]);
-        to[t].push_back(keypoints[pair[0].queryIdx].pt);
+    spread_features(grey, *features_->picture_detector, keypoints, descriptors);
+    if (descriptors.rows < least_inliers)
+        return found;
+    // Each target on its own: a frame feature matches a target's when no
+    // feature elsewhere on that target comes near as close. What two
+    // targets share does not stop either from being found.
+    const std::size_t count = features_->targets.size();
+    std::vector<std::vector<cv::Point2f>> from(count);
+    std::vector<std::vector<cv::Point2f>> to(count);
+    std::vector<std::vector<float>> turn(count);
+    std::vector<std::uint32_t> candidates;
+    struct Nearest {
+        int best = 257;
+        std::uint32_t row = 0;
+        int second = 257;
+    };
+    std::vector<Nearest> nearest(count);
+    for (int q = 0; q < descriptors.rows; ++q) {
+        const std::uint8_t* query = descriptors.ptr<std::uint8_t>(q);
+        candidates.clear();
+        features_->index->candidates(query, candidates);
+        std::fill(nearest.begin(), nearest.end(), Nearest{});
+        for (const std::uint32_t row : candidates) {
+            const std::size_t t = features_->owner[row];
+            if (!wanted[t])
+                continue;
+            Nearest& n = nearest[t];
+            const int d = features_->index->distance(query, row);
+            if (d < n.best) {
+                if (n.best <= 256 && cv::norm(features_->place[row] - features_->place[n.row]) > same_place)
+                    n.second = n.best;
+                n.best = d;
+                n.row = row;
+            } else if (d < n.second && cv::norm(features_->place[row] - features_->place[n.row]) > same_place) {
+                n.second = d;
+            }
+        }
+        for (std::size_t t = 0; t < count; ++t) {
+            const Nearest& n = nearest[t];
+            if (n.best > farthest_match || n.best >= distinct_ratio * n.second)
+                continue;
+            from[t].push_back(features_->place[n.row]);
+            to[t].push_back(keypoints[static_cast<std::size_t>(q)].pt);
+            turn[t].push_back(keypoints[static_cast<std::size_t>(q)].angle - features_->angle[n.row]);
+        }
     }
-    for (std::size_t t = 0; t < features_->targets.size(); ++t) {
-        const Features::Target& target = features_->targets[t];
+    for (std::size_t t = 0; t < count; ++t)
+        keep_agreeing_turns(from[t], to[t], turn[t]);
+    for (std::size_t t = 0; t < count; ++t) {
         if (from[t].size() < static_cast<std::size_t>(least_inliers))
             continue;
         std::vector<std::uint8_t> inliers;
         const cv::Mat homography = cv::findHomography(from[t], to[t], cv::RANSAC, reprojection_error, inliers, ransac_rounds);
         if (homography.empty() || cv::countNonZero(inliers) < least_inliers)
             continue;
-        const float w = static_cast<float>(target.size.width);
-        const float h = static_cast<float>(target.size.height);
-        const std::vector<cv::Point2f> corners{{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
-        std::vector<cv::Point2f> seen;
-        cv::perspectiveTransform(corners, seen, homography);
-        if (!plausible(seen))
+        const cv::Size size = features_->targets[t].size;
+        const cv::Rect2f inside(size.width * frame_margin, size.height * frame_margin, size.width * (1.0f - 2.0f * frame_margin),
+            size.height * (1.0f - 2.0f * frame_margin));
+        TargetFound sighting{t, cv::Matx33d(homography), {}, {}};
+        int within = 0;
+        for (std::size_t i = 0; i < inliers.size(); ++i) {
+            if (!inliers[i])
+                continue;
+            sighting.on_target.push_back(from[t][i]);
+            sighting.in_picture.push_back(to[t][i]);
+            within += inside.contains(from[t][i]) ? 1 : 0;
+        }
+        if (within < least_inside || covered_share(sighting.on_target, size) < least_covered || !plausible(corners_through(sighting.homography, size)))
             continue;
-        Sighting sighting{t, {}};
-        for (std::size_t i = 0; i < 4; ++i)
-            sighting.corners[i] = {seen[i].x, seen[i].y};
-        sightings.push_back(sighting);
+        found.push_back(std::move(sighting));
     }
-    return sightings;
+    return found;
 }
 
 } // namespace pingxi

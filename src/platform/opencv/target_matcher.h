@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace cv {
+class Mat;
+}
+
 namespace pingxi {
+
+struct TargetFound;
 
 // A printed target: the tracker's name for it and the picture printed.
 struct TargetPicture {
@@ -26,8 +32,11 @@ struct Sighting {
 };
 
 // Finds printed targets in camera pictures by their features (ORB), which
-// are found once, here, from the target pictures; each picture is matched
-// against every target and a homography places the ones found.
+// are found once, here, from each target picture at many sizes and as seen
+// from steep sides; a camera picture's features, spread over the whole
+// picture, are matched against each target on its own, and a homography on
+// which enough of them agree, over the target's inside and not its frame
+// alone, places the ones found.
 class TargetMatcher {
 public:
     explicit TargetMatcher(std::span<const TargetPicture> targets);
@@ -46,6 +55,12 @@ public:
 
     // Every target seen in the picture, at most one sighting each.
     std::vector<Sighting> look(const Sprite& picture) const;
+    // The targets marked in `wanted` that are seen in a picture made grey by
+    // normalised_grey, with the features that place them.
+    std::vector<TargetFound> search(const cv::Mat& grey, const std::vector<bool>& wanted) const;
+    // The target picture's size in pixels.
+    int width(std::size_t target) const;
+    int height(std::size_t target) const;
 
 private:
     struct Features;

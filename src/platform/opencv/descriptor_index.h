@@ -1,0 +1,42 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace pingxi {
+
+// Binary descriptors of 256 bits (ORB's) looked up by their near ones: each
+// descriptor is filed under each of its 21 runs of 12 bits, and a query's
+// candidates are those that share a whole run with it. Two descriptors that
+// differ in 40 bits of the 256 share a run 19 times in 20; chance ones, in
+// half of their bits, almost never. Far cheaper than hashing with probes, and
+// nothing near is missed that a ratio test would keep.
+class DescriptorIndex {
+public:
+    static constexpr int bytes = 32;
+
+    // Descriptors one a row, CV_8U, `bytes` wide.
+    explicit DescriptorIndex(const cv::Mat& descriptors);
+
+    std::size_t size() const { return static_cast<std::size_t>(descriptors_.rows); }
+    // The rows that share a run with `query`, some more than once, appended to `rows`.
+    void candidates(const std::uint8_t* query, std::vector<std::uint32_t>& rows) const;
+    // Bits in which `query` and row `row` differ.
+    int distance(const std::uint8_t* query, std::uint32_t row) const;
+
+private:
+    static constexpr int run_bits = 14;
+    static constexpr int runs = 256 / run_bits;
+    static constexpr std::size_t buckets = std::size_t{1} << run_bits;
+
+    static std::uint32_t run(const std::uint8_t* descriptor, int which);
+
+    cv::Mat descriptors_;
+    // For each run, where each bucket's rows begin in rows_, and its end.
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> rows_;
+};
+
+} // namespace pingxi
