@@ -1,7 +1,9 @@
 // What the page's tests and benchmark share: a table service serving the
 // built page, and Debian's Chromium, headless, driven by playwright-core.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, existsSync } from "node:fs";
+import { createHash } from "node:crypto";
+import { mkdtempSync, rmSync, existsSync, readFileSync, statSync } from "node:fs";
+import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -62,13 +64,100 @@ export async function startTables(web = pageDir) {
   };
 }
 
-// Headless Chromium with a fresh profile and no calls home.
-export async function launchBrowser() {
+// What any static server that follows the page's contract does with the
+// page's folder: FILE.br or FILE.gz for a browser that takes it, an ETag and
+// 304 for every file, and "immutable" for names with a content hash
+// (name.HASH.ext, 8 or more hex digits). Everything under /v1/ goes on to
+// the table service. `sent()` counts the bytes the server has sent so far.
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png", ".woff2": "font/woff2" };
+export const hashedName = /\.[0-9a-f]{8,}\.[A-Za-z0-9]+$/;
+
+export async function startPage(web = pageDir) {
+  const service = await startTables(web);
+  const backend = new URL(service.address);
+  const sockets = new Set();
+  let closedBytes = 0;
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://page");
+    if (url.pathname.startsWith("/v1/")) {
+      const onward = http.request({ host: backend.hostname, port: backend.port, path: request.url, method: request.method,
+        headers: request.headers }, (answer) => {
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(response);
+      });
+      onward.on("error", () => { response.writeHead(502); response.end(); });
+      request.pipe(onward);
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(url.pathname).replace(/^\/+/, "") || "index.html";
+    } catch {
+      name = "";
+    }
+    const file = path.resolve(web, name);
+    if (!name || name.split("/").some((part) => part.startsWith(".")) || !file.startsWith(web + path.sep)
+        || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("not found");
+      return;
+    }
+    const accepted = (request.headers["accept-encoding"] || "").split(",").map((part) => part.trim().split(";")[0]);
+    const encoding = [["br", ".br"], ["gzip", ".gz"]].find(([coding, suffix]) => accepted.includes(coding) && existsSync(file + suffix));
+    const body = readFileSync(encoding ? file + encoding[1] : file);
+    const tag = `"${createHash("sha256").update(body).digest("hex").slice(0, 20)}${encoding ? "-" + encoding[0] : ""}"`;
+    const headers = { "ETag": tag, "Vary": "Accept-Encoding",
+      "Cache-Control": hashedName.test(name) ? "public, max-age=31536000, immutable" : "no-cache",
+      "Content-Type": types[path.extname(name)] || "application/octet-stream" };
+    if (encoding)
+      headers["Content-Encoding"] = encoding[0];
+    if ((request.headers["if-none-match"] || "").split(",").map((part) => part.trim()).includes(tag)) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === "HEAD" ? undefined : body);
+  });
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    address: `http://127.0.0.1:${server.address().port}`,
+    service,
+    sent: () => closedBytes + [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0),
+    async stop() {
+      for (const socket of sockets)
+        socket.destroy();
+      await new Promise((resolve) => server.close(resolve));
+      await service.stop();
+    },
+  };
+}
+
+// The phones the page is tried on: CSS pixels and pixel ratio.
+export const phones = {
+  tall: { width: 390, height: 844, ratio: 3 },
+  small: { width: 360, height: 640, ratio: 2 },
+};
+
+// Headless Chromium with a fresh profile and no calls home; with a `phone`,
+// a mobile browser at that phone's size and pixel ratio.
+export async function launchBrowser(phone = null) {
   const profile = mkdtempSync(path.join(tmpdir(), "pingxi-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
+  const screen = phone ? { viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio, isMobile: true }
+    : { viewport: { width: 540, height: 960 } };
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(), args, headless: true, hasTouch: true, viewport: { width: 540, height: 960 } });
+    executablePath: chromiumPath(), args, headless: true, hasTouch: true, ...screen });
   return {
     context,
     async close() {

@@ -1,7 +1,8 @@
 // The page's adapters on their own, for the headless browser tests: one
 // focused input field fed by PageInput, and the table service reached by
 // FetchTables. What they did is left in the page for the test to read:
-// document.body.dataset.field (the field's text) and Module.probeResponses
+// document.body.dataset.field (the field's text), document.body.dataset.shown
+// (what the field shows, a composition included) and Module.probeResponses
 // (every table response, in order).
 #include "platform/log.h"
 #include "platform/pref_store.h"
@@ -27,7 +28,10 @@ EM_JS(char*, probe_query, (const char* name), {
 
 EM_JS(char*, probe_origin, (), { return allocateUTF8(window.location.origin); });
 
-EM_JS(void, probe_show_field, (const char* text), { document.body.dataset.field = UTF8ToString(text); });
+EM_JS(void, probe_show_field, (const char* text, const char* shown), {
+    document.body.dataset.field = UTF8ToString(text);
+    document.body.dataset.shown = UTF8ToString(shown);
+});
 
 EM_JS(void, probe_response, (int kind, const char* table, const char* payload), {
     (Module.probeResponses || (Module.probeResponses = [])).push({kind: kind, table: UTF8ToString(table), payload: UTF8ToString(payload)});
@@ -40,6 +44,7 @@ struct Probe {
     World world{World::Services{log, prefs, tables}};
     PageInput input;
     InputField* field = nullptr;
+    Text* shown = nullptr;
 };
 
 void frame(void* data)
@@ -48,7 +53,7 @@ void frame(void* data)
     probe.input.pump(probe.world.input());
     probe.world.tick(1.0f / 60.0f);
     probe.input.follow_focus(focused_field(probe.world));
-    probe_show_field(probe.field->text.c_str());
+    probe_show_field(probe.field->text.c_str(), probe.shown->text().value_or("").c_str());
 }
 
 } // namespace
@@ -60,6 +65,7 @@ int main()
     Text& shown = object.add_component<Text>();
     probe->field = &object.add_component<InputField>();
     probe->field->text_component = &shown;
+    probe->shown = &shown;
     probe->field->set_focused(true);
 
     probe->tables.subscribe([](const TableResponse& response) {

@@ -7,7 +7,9 @@ namespace {
 
 EM_JS(void, canvas_fit, (float* size), {
     const canvas = document.getElementById("pingxi-canvas");
-    const ratio = window.devicePixelRatio || 1;
+    // At most two buffer pixels a layout pixel: a ratio-3 phone's browser
+    // scales the frame up, and the frame costs less than half as much.
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
     const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     if (canvas.width !== width || canvas.height !== height) {
