@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startTables, launchBrowser, openGame, gameProgram, root } from "./page_support.mjs";
+import { startPage, launchBrowser, openGame, gameProgram, root, tapWidget } from "./page_support.mjs";
 
 let tables;
 let browser;
@@ -88,12 +88,12 @@ async function logIn(page) {
     method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
   });
   assert.equal(made.status, 201, await made.text());
-  for (const [field, text] of [[{ x: 325, y: 277 }, name], [{ x: 325, y: 347 }, password]]) {
-    await page.touchscreen.tap(field.x, field.y);
+  for (const [field, text] of [["LoginName", name], ["LoginPassword", password]]) {
+    await tapWidget(page, field);
     await page.waitForTimeout(200);
     await page.keyboard.type(text);
   }
-  await page.touchscreen.tap(270, 420);
+  await tapWidget(page, "LoginButton");
   await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).LoginState === 1,
     prefsItem, { timeout: 15000 });
   // The panel hands over once the account's save is in.
@@ -120,7 +120,7 @@ before(async () => {
   Object.assign(native, nativeFrames("frames 8\nscreenshot OUT/title.png\n", [], ["title"]));
   // The map's first second, before the opening's title box darkens it.
   Object.assign(native, nativeFrames("frames 32\nscreenshot OUT/map.png\n", ["--scene", "Map"], ["map"]));
-  tables = await startTables();
+  tables = await startPage();
   browser = await launchBrowser();
 });
 
@@ -196,6 +196,9 @@ test("the phone's position moves the player, and a refusal is explained", async 
   const session = cdp ?? await browser.context.newCDPSession(refused);
   await session.send("Browser.setPermission", { permission: { name: "geolocation" }, setting: "denied", origin });
   await refused.reload();
+  await refused.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5);
+  // The browser asks at the first tap, not at load.
+  await refused.touchscreen.tap(270, 60);
   await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
   const message = await refused.textContent("#pingxi-message");
   assert.match(message, /沒有允許這個網頁使用位置/);

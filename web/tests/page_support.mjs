@@ -183,6 +183,26 @@ export async function openGame(context, address, { width = 540, height = 960, ra
   return page;
 }
 
+// Every button and input field the game shows, with its box in CSS pixels
+// of the page: { name, x, y, width, height }.
+export async function tappables(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("pingxi-canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    return JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], []))).map((t) =>
+      ({ name: t.name, x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale }));
+  });
+}
+
+// A tap on the middle of the game's widget of that name.
+export async function tapWidget(page, name) {
+  const found = (await tappables(page)).find((t) => t.name === name);
+  if (!found)
+    throw new Error(`no ${name} on the screen`);
+  await page.touchscreen.tap(found.x + found.width / 2, found.y + found.height / 2);
+}
+
 // The canvas's pixels as RGBA bytes, read through the page.
 export async function canvasPixels(page) {
   return page.evaluate(() => {

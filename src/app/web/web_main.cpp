@@ -10,7 +10,9 @@
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/render/software_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/web/canvas_glyph_source.h"
 #include "platform/web/fetch_http_client.h"
 #include "platform/web/fetch_tables.h"
@@ -24,6 +26,7 @@
 #include "platform/web/screen_wake_lock.h"
 
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +102,8 @@ struct Page {
     double last_ms = 0.0;
 };
 
+Page* the_page = nullptr;
+
 void frame(void* data)
 {
     Page& page = *static_cast<Page*>(data);
@@ -130,7 +135,7 @@ void frame(void* data)
 
 int main()
 {
-    auto* page = new Page(); // lives as long as the page
+    auto* page = the_page = new Page(); // lives as long as the page
     std::string error;
     auto map = MapData::load(std::string(content_dir) + "/" + MapData::content_file, page->projection, error);
     if (!map) {
@@ -172,4 +177,28 @@ int main()
     }
     emscripten_set_main_loop_arg(frame, page, 0, true);
     return 0;
+}
+
+// Every live button and input field on the screen with its box in canvas
+// pixels from the top-left, as JSON: what the page's layout tests measure.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
+{
+    static std::string listed;
+    nlohmann::json all = nlohmann::json::array();
+    if (the_page && the_page->session) {
+        const World& world = the_page->session->world();
+        const Vec2 screen = world.screen_size();
+        world.for_each_live_component([&](Component& component) {
+            const UiRect* rect = component.object().get_component<UiRect>();
+            if (!rect || (!dynamic_cast<Button*>(&component) && !dynamic_cast<InputField*>(&component)))
+                return;
+            const UiRect::Area area = rect->screen_area();
+            if (area.min.x >= screen.x || area.min.y >= screen.y || area.min.x + area.size.x <= 0.0f || area.min.y + area.size.y <= 0.0f)
+                return;
+            all.push_back({{"name", component.object().name()}, {"x", area.min.x}, {"y", screen.y - area.min.y - area.size.y},
+                {"width", area.size.x}, {"height", area.size.y}});
+        });
+    }
+    listed = all.dump();
+    return listed.c_str();
 }

@@ -27,7 +27,13 @@ EM_JS(void, canvas_put, (const void* pixels, int width, int height), {
     Module.pingxiCanvasContext.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+// Out of sight, or the phone on its side under the page's notice to turn it
+// upright (index.html shows it for the same query).
+EM_JS(int, page_hidden, (), {
+    if (!Module.pingxiSideways)
+        Module.pingxiSideways = matchMedia("(orientation: landscape) and (max-height: 639px)");
+    return document.hidden || Module.pingxiSideways.matches ? 1 : 0;
+});
 
 } // namespace
 

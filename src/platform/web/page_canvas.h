@@ -16,7 +16,8 @@ public:
     // Shows the frame as it lies in memory: the image's bytes are already in
     // the canvas's order (red, green, blue, alpha).
     void present(const RgbaImage& image);
-    // Whether the page is out of sight (another tab, the phone locked).
+    // Whether the game is out of sight: another tab, the phone locked, or
+    // a phone on its side, which the page asks to turn upright.
     bool hidden() const;
 };
 
