@@ -6,10 +6,12 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startPage, launchBrowser, openGame, gameProgram, root, tapWidget } from "./page_support.mjs";
+import { startPage, launchBrowser, openGame, gameProgram, root, logInAs } from "./page_support.mjs";
 
 let tables;
 let browser;
+let accounts = 0;
+const logIn = (page) => logInAs(page, tables.address, `walker${++accounts}`);
 const native = {}; // the desktop's frames, as PNG data URLs
 const prefsItem = "pingxi.prefs";
 const tutorialsDone = JSON.stringify({ ints: { MissionTutorial1: 2, MissionTutorial2: 2 }, texts: {} });
@@ -76,28 +78,6 @@ async function freshGame(query = "", seed = null) {
   }, { item: prefsItem, seed });
   await blank.close();
   return openGame(browser.context, tables.address, { query });
-}
-
-// The map lies under the account panel until a login: an account made on
-// the service, then logged in through the panel with taps and typing.
-let accounts = 0;
-async function logIn(page) {
-  const name = `walker${++accounts}`;
-  const password = "sky-lantern";
-  const made = await fetch(tables.address + "/v1/accounts", {
-    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
-  });
-  assert.equal(made.status, 201, await made.text());
-  for (const [field, text] of [["LoginName", name], ["LoginPassword", password]]) {
-    await tapWidget(page, field);
-    await page.waitForTimeout(200);
-    await page.keyboard.type(text);
-  }
-  await tapWidget(page, "LoginButton");
-  await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).LoginState === 1,
-    prefsItem, { timeout: 15000 });
-  // The panel hands over once the account's save is in.
-  await page.waitForTimeout(1500);
 }
 
 // A finger put on the canvas at `from` and moved towards `to` in `steps`

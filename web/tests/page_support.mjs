@@ -203,6 +203,27 @@ export async function tapWidget(page, name) {
   await page.touchscreen.tap(found.x + found.width / 2, found.y + found.height / 2);
 }
 
+// The map lies under the account panel until a login: an account made on
+// the service at `address`, then logged in through the panel with taps and
+// typing; done once the account's save is in.
+export async function logInAs(page, address, name, password = "sky-lantern") {
+  const made = await fetch(address + "/v1/accounts", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
+  });
+  if (made.status !== 201)
+    throw new Error(`the account ${name} was not made: ${made.status} ${await made.text()}`);
+  for (const [field, text] of [["LoginName", name], ["LoginPassword", password]]) {
+    await tapWidget(page, field);
+    await page.waitForTimeout(200);
+    await page.keyboard.type(text);
+  }
+  await tapWidget(page, "LoginButton");
+  await page.waitForFunction(() => (JSON.parse(localStorage.getItem("pingxi.prefs") || "{}").ints || {}).LoginState === 1,
+    null, { timeout: 15000 });
+  // The panel hands over once the account's save is in.
+  await page.waitForTimeout(1500);
+}
+
 // The canvas's pixels as RGBA bytes, read through the page.
 export async function canvasPixels(page) {
   return page.evaluate(() => {

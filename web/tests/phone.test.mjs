@@ -4,7 +4,7 @@
 // the player before a tap.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startPage, launchBrowser, openGame, phones, tappables, tapWidget, hashedName } from "./page_support.mjs";
+import { startPage, launchBrowser, logInAs, openGame, phones, tappables, tapWidget, hashedName } from "./page_support.mjs";
 
 let server;
 before(async () => { server = await startPage(); });
@@ -153,16 +153,13 @@ test("turned on its side in the middle of the opening and back, the opening goes
     await fresh.close();
 
     const page = await openGame(context, server.address, { query: "?scene=Map" });
-    const made = await fetch(server.address + "/v1/accounts", {
-      method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name: "turner", password: "sky-lantern" }) });
-    assert.equal(made.status, 201);
-    for (const [field, text] of [["LoginName", "turner"], ["LoginPassword", "sky-lantern"]]) {
-      await tapWidget(page, field);
-      await page.waitForTimeout(200);
-      await page.keyboard.type(text);
-    }
+    // Turned and back before the login: the panel as at a fresh start.
+    await page.setViewportSize({ width: phones.tall.height, height: phones.tall.width });
+    await page.waitForTimeout(200);
+    await page.setViewportSize({ width: phones.tall.width, height: phones.tall.height });
+    await page.waitForTimeout(200);
     assert.deepEqual(await tappables(page), upright, "the panel as at a fresh start");
-    await tapWidget(page, "LoginButton");
+    await logInAs(page, server.address, "turner");
     const chatRows = () => page.evaluate((item) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).ChatMessengerRow || 0, prefsItem);
     await page.waitForFunction((item) => ((JSON.parse(localStorage.getItem(item) || "{}").ints || {}).ChatMessengerRow || 0) >= 1,
       prefsItem, { timeout: 20000 });
