@@ -177,11 +177,12 @@ test("the phone's position moves the player, and a refusal is explained", async 
   await session.send("Browser.setPermission", { permission: { name: "geolocation" }, setting: "denied", origin });
   await refused.reload();
   await refused.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5);
-  // The browser asks at the first tap, not at load.
-  await refused.touchscreen.tap(270, 60);
+  // The browser asks at the first tap, not at load; the answer is told once
+  // the account panel is down, and says what still works.
+  await logIn(refused);
   await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
   const message = await refused.textContent("#pingxi-message");
-  assert.match(message, /沒有允許這個網頁使用位置/);
+  assert.match(message, /沒有允許這個網頁使用位置：.*仍可以拖動地圖、和 Nor 聊天及解謎/);
   await refused.close();
 });
 

@@ -167,10 +167,12 @@ export async function launchBrowser(phone = null) {
   };
 }
 
-// Opens the page at a phone's size and waits for its first frames.
-export async function openGame(context, address, { width = 540, height = 960, ratio = 1, query = "" } = {}) {
+// Opens the page (at `width` x `height`, else at the browser's size) and
+// waits for its first frames.
+export async function openGame(context, address, { width, height, ratio = 1, query = "" } = {}) {
   const page = await context.newPage();
-  await page.setViewportSize({ width, height });
+  if (width && height)
+    await page.setViewportSize({ width, height });
   if (ratio !== 1) {
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: true });

@@ -124,6 +124,7 @@ void frame(void* data)
         put_player_at(world, page.projection, *position);
     world.tick(dt);
     page.input.follow_focus(focused_field(world));
+    page.location.hold_message(world.find("Account") != nullptr);
     // The screen stays on while the player walks with the map.
     page.wake_lock.keep_awake(world.find("Map Camera") != nullptr);
     page.renderer.render(world, page.image);

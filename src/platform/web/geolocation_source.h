@@ -16,6 +16,12 @@ public:
     GeolocationSource& operator=(const GeolocationSource&) = delete;
 
     std::optional<GeoPosition> update(float dt) override;
+    // Once a frame: whether the page's line waits, so that nothing lies over
+    // a panel the player fills in (the account panel); shown once it is down.
+    void hold_message(bool held);
+
+private:
+    int held_ = -1; // as last told the page; -1 before the first frame
 };
 
 } // namespace pingxi
