@@ -145,6 +145,22 @@ test("every button is at least 44 px with gaps, upright at both sizes; on its si
   }
 });
 
+test("with a notch and a home bar, the game lies inside the safe area", async () => {
+  await onPhone(phones.tall, async (context) => {
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    await page.waitForTimeout(300);
+    const box = await page.evaluate(() => document.getElementById("pingxi-canvas").getBoundingClientRect().toJSON());
+    assert.deepEqual([box.top, box.bottom, box.left, box.right], [insets.top, phones.tall.height - insets.bottom, 0, phones.tall.width]);
+    const boxes = (await tappables(page)).filter((t) => !/^Nor/.test(t.name));
+    for (const t of boxes)
+      assert.ok(t.y >= insets.top && t.y + t.height <= phones.tall.height - insets.bottom, `${t.name} at ${t.y}..${t.y + t.height}`);
+    assertFingerSized(boxes, "inside the safe area");
+  });
+});
+
 test("turned on its side in the middle of the opening and back, the opening goes on, fitted to the screen as at a fresh start", async () => {
   await onPhone(phones.tall, async (context) => {
     const fresh = await openGame(context, server.address, { query: "?scene=Map" });
