@@ -1,45 +1,66 @@
-// The README's pictures of the page: `node web/screenshots.mjs` after
-// scripts/web has built it; they go to docs/web-*.png.
+// The README's pictures of the page on the two phones: `node web/screenshots.mjs`
+// after scripts/web has built it; they go to docs/page/.
+import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { startTables, launchBrowser, openGame, root } from "./tests/page_support.mjs";
+import { startPage, launchBrowser, logInAs, openGame, phones, root } from "./tests/page_support.mjs";
 
-const docs = path.join(root, "docs");
-const tables = await startTables();
-const browser = await launchBrowser();
-const seed = async (item) => {
-  const blank = await browser.context.newPage();
-  await blank.goto(tables.address + "/health");
-  await blank.evaluate((item) => { localStorage.clear(); if (item) localStorage.setItem("pingxi.prefs", item); }, item);
-  await blank.close();
-};
+const docs = path.join(root, "docs/page");
+mkdirSync(docs, { recursive: true });
+const server = await startPage();
+const tutorialsDone = JSON.stringify({ ints: { MissionTutorial1: 2, MissionTutorial2: 2 }, texts: {} });
+let accounts = 0;
 try {
-  await browser.context.grantPermissions(["geolocation"], { origin: tables.address });
-  await browser.context.setGeolocation({ latitude: 25.0253, longitude: 121.7383 });
-  await seed(null);
-  const title = await openGame(browser.context, tables.address);
-  await title.waitForTimeout(1000);
-  await title.screenshot({ path: path.join(docs, "web-title.png") });
-  // A tap on the start button, then the opening's first lines.
-  await title.touchscreen.tap(270, 742);
-  await title.waitForTimeout(9000);
-  await title.screenshot({ path: path.join(docs, "web-opening.png") });
-  await title.close();
+  for (const [name, phone] of Object.entries(phones)) {
+    const browser = await launchBrowser(phone);
+    try {
+      const shot = (page, what) => page.screenshot({ path: path.join(docs, `${name}-${phone.width}x${phone.height}-${what}.png`) });
+      await browser.context.grantPermissions(["geolocation"], { origin: server.address });
+      await browser.context.setGeolocation({ latitude: 25.0253, longitude: 121.7383 });
+      const title = await openGame(browser.context, server.address);
+      await title.waitForTimeout(800);
+      await shot(title, "title");
+      await title.evaluate((seed) => localStorage.setItem("pingxi.prefs", seed), tutorialsDone);
+      const map = await openGame(browser.context, server.address, { query: "?scene=Map" });
+      await map.waitForTimeout(500);
+      await shot(map, "account");
+      await logInAs(map, server.address, `${name}${++accounts}`);
+      await map.waitForTimeout(2500);
+      await shot(map, "map");
+      // On its side, the page asks for the phone to be turned upright.
+      await map.setViewportSize({ width: phone.height, height: phone.width });
+      await map.waitForTimeout(300);
+      await shot(map, "landscape");
+      await map.setViewportSize({ width: phone.width, height: phone.height });
+      await map.close();
 
-  await seed(JSON.stringify({ ints: { MissionTutorial1: 2, MissionTutorial2: 2 }, texts: {} }));
-  const map = await openGame(browser.context, tables.address, { query: "?scene=Map" });
-  await map.waitForTimeout(5000);
-  await map.screenshot({ path: path.join(docs, "web-map.png") });
-  await map.close();
+      // After that visit, a reload without a network.
+      const offline = await openGame(browser.context, server.address);
+      await offline.evaluate(() => navigator.serviceWorker.ready);
+      await browser.context.setOffline(true);
+      await offline.reload();
+      await offline.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5, null, { timeout: 30000 });
+      await offline.waitForTimeout(800);
+      await shot(offline, "offline-reload");
+      await browser.context.setOffline(false);
+      // A new player on this phone.
+      await offline.evaluate((seed) => { localStorage.clear(); localStorage.setItem("pingxi.prefs", seed); }, tutorialsDone);
+      await offline.close();
 
-  const session = await browser.context.browser()?.newBrowserCDPSession();
-  const refused = await openGame(browser.context, tables.address, { query: "?scene=Map" });
-  await (session ?? await browser.context.newCDPSession(refused)).send("Browser.setPermission",
-    { permission: { name: "geolocation" }, setting: "denied", origin: tables.address });
-  await refused.reload();
-  await refused.waitForTimeout(3000);
-  await refused.screenshot({ path: path.join(docs, "web-location-refused.png") });
-  await refused.close();
+      // The position refused: once logged in, the line says what still works.
+      await browser.context.clearPermissions();
+      const session = await browser.context.browser()?.newBrowserCDPSession();
+      const refused = await openGame(browser.context, server.address, { query: "?scene=Map" });
+      await (session ?? await browser.context.newCDPSession(refused)).send("Browser.setPermission",
+        { permission: { name: "geolocation" }, setting: "denied", origin: server.address });
+      await logInAs(refused, server.address, `${name}${++accounts}`);
+      await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
+      await refused.waitForTimeout(300);
+      await shot(refused, "location-refused");
+      await refused.close();
+    } finally {
+      await browser.close();
+    }
+  }
 } finally {
-  await browser.close();
-  await tables.stop();
+  await server.stop();
 }

@@ -11,14 +11,39 @@ add_library(pingxi_app STATIC ${app_sources})
 target_link_libraries(pingxi_app PUBLIC pingxi_game pingxi_web)
 
 # The page's program: pingxi.js, pingxi.wasm and pingxi.data (the authored
-# content but the tables, which come from the table service).
+# content but the tables, which come from the table service, and the bike
+# share fixture, which the page serves as a file of its own).
 add_executable(pingxi ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_main.cpp)
 target_link_libraries(pingxi PRIVATE pingxi_app)
 target_link_options(pingxi PRIVATE
   "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
   "--exclude-file=${PROJECT_SOURCE_DIR}/content/tables"
+  "--exclude-file=${PROJECT_SOURCE_DIR}/content/bikes"
   -sEXPORTED_RUNTIME_METHODS=[ccall]
   -sENVIRONMENT=web)
-# The page is one folder: build/web/page, what `pingxi-tables serve --web` serves.
-set_target_properties(pingxi PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
-configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/page/index.html COPYONLY)
+set_target_properties(pingxi PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/emitted)
+
+# The home-screen icon, drawn by the game's drawing code under node at build time.
+add_executable(page_icon ${PROJECT_SOURCE_DIR}/web/page_icon.cpp)
+target_link_libraries(page_icon PRIVATE pingxi_app)
+target_link_options(page_icon PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node)
+set_target_properties(page_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/emitted)
+
+# The page is one folder, build/web/page, what `pingxi-tables serve --web`
+# (or any static server) serves: files named after their content, each with
+# its brotli and gzip copies, and index.html, sw.js and the manifest.
+find_program(PINGXI_NODE node REQUIRED)
+find_program(PINGXI_BROTLI brotli REQUIRED)
+find_program(PINGXI_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB_RECURSE page_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.csv ${PROJECT_SOURCE_DIR}/content/*.json
+  ${PROJECT_SOURCE_DIR}/content/bikes/*)
+set(page_stamp ${CMAKE_BINARY_DIR}/emitted/page.stamp)
+add_custom_command(OUTPUT ${page_stamp}
+  COMMAND ${PINGXI_NODE} ${PROJECT_SOURCE_DIR}/web/package_page.mjs ${CMAKE_BINARY_DIR}/emitted
+    $<TARGET_FILE:page_icon> ${CMAKE_BINARY_DIR}/page
+  COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
+  DEPENDS pingxi page_icon ${PROJECT_SOURCE_DIR}/web/package_page.mjs ${PROJECT_SOURCE_DIR}/web/index.html
+    ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${page_texts}
+  COMMENT "Laying out the page in ${CMAKE_BINARY_DIR}/page"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${page_stamp})

@@ -2,6 +2,7 @@
 
 #include "collection/BagInventory.h"
 #include "collection/Item.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/world.h"
@@ -46,7 +47,14 @@ void AccountData::update()
         world().log().warning("the cloud save has not arrived; asking again");
         LoadAccountSaveData(fetch_retry_);
     }
-    if (pending_ && upload_retry_.wait > 0.0f && (upload_retry_.wait -= dt) <= 0.0f) {
+    const bool reachable = world().device().reachability() != Device::Reachability::not_reachable;
+    const bool back_online = reachable && !was_reachable_;
+    was_reachable_ = reachable;
+    if (pending_ && back_online) {
+        world().log().info("the network is back; sending the kept cloud save upload");
+        upload_retry_.reset();
+        send_pending();
+    } else if (pending_ && upload_retry_.wait > 0.0f && (upload_retry_.wait -= dt) <= 0.0f) {
         upload_retry_.grow();
         world().log().warning("the cloud save upload has not been confirmed; sending it again");
         send_pending();

@@ -81,6 +81,9 @@ private:
     std::optional<AccountSaveInfo> pending_;
     Retry fetch_retry_;
     Retry upload_retry_;
+    // Whether the device had a network at the last frame: a kept upload
+    // goes out as soon as it comes back, not at the end of a long wait.
+    bool was_reachable_ = true;
     bool short_bag_logged_ = false;
 };
 

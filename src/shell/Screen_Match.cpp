@@ -7,10 +7,20 @@
 
 namespace pingxi {
 
-void Screen_Match::start()
+void Screen_Match::start() { fit(); }
+
+void Screen_Match::update()
+{
+    const Vec2 screen = world().screen_size();
+    if (screen.x != fitted_.x || screen.y != fitted_.y)
+        fit();
+}
+
+void Screen_Match::fit()
 {
     // Every camera fills the screen, so the main camera's aspect is the screen's.
     const Vec2 screen = world().screen_size();
+    fitted_ = screen;
     const float aspect = screen.x / screen.y;
     CanvasScaler* scaler = object().get_component<CanvasScaler>();
     if (!scaler) {

@@ -2,6 +2,7 @@
 
 #include "collection/BagInventory.h"
 #include "collection/Item.h"
+#include "platform/device.h"
 #include "support/scene_harness.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,32 @@ TEST_F(AccountDataTest, AnUnconfirmedUploadIsKeptSentAgainAndReplacedByANewerOne
     EXPECT_EQ(h.text_key(AccountData::pending_key("nor")), "");
     h.run_for(70.0f);
     EXPECT_EQ(uploads().size(), 4u);
+}
+
+TEST_F(AccountDataTest, AKeptUploadGoesOutAsSoonAsTheNetworkIsBack)
+{
+    log_in("nor");
+    h.tables().respond(QueryKind::get_objects, "AccountData", row_payload("nor", {}));
+    h.frame();
+    h.world().device().set_reachability(Device::Reachability::not_reachable);
+    h.frame();
+    h.prefs().set_int("MissionPingXi01", 2);
+    data->UpdateAccountSaveData();
+    h.tables().fail(QueryKind::update_objects, "AccountData", "no network");
+    // Sent at 0, 2 and 6 s; the next would wait until 14 s.
+    h.run_for(7.0f);
+    const std::size_t sent = uploads().size();
+    ASSERT_EQ(sent, 3u);
+
+    h.world().device().set_reachability(Device::Reachability::via_local_area);
+    h.frame();
+    ASSERT_EQ(uploads().size(), sent + 1);
+    EXPECT_EQ(json::parse(uploads().back().record)["MPX01"], 2);
+    // Once; then the waits start again from the first.
+    h.run_for(1.5f);
+    EXPECT_EQ(uploads().size(), sent + 1);
+    h.run_for(1.0f);
+    EXPECT_EQ(uploads().size(), sent + 2);
 }
 
 TEST_F(AccountDataTest, NothingIsUploadedBeforeARecordIsIn)

@@ -47,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P(Aspects, Screen_MatchTest,
                                            Fit{"Tall9by19_5", {900.0f, 1950.0f}, 0.0f, "< 9:16"}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
+TEST(Screen_Match, FitsAgainEachTimeTheScreenChangesSize)
+{
+    SceneHarness h;
+    SceneObject& canvas = h.world().create("Canvas");
+    auto& scaler = canvas.add_component<CanvasScaler>();
+    h.world().set_screen_size({1170.0f, 2532.0f});
+    canvas.add_component<Screen_Match>();
+    struct Step {
+        Vec2 screen;
+        float match;
+        std::vector<std::string> log;
+    };
+    // A phone at 390 x 844 turned to landscape and back; a frame at an
+    // unchanged size fits nothing anew.
+    const Step steps[] = {
+        {{1170.0f, 2532.0f}, 0.0f, {"< 9:16"}},
+        {{2532.0f, 1170.0f}, 1.0f, {"< 9:16", "3:4"}},
+        {{2532.0f, 1170.0f}, 1.0f, {"< 9:16", "3:4"}},
+        {{1170.0f, 2532.0f}, 0.0f, {"< 9:16", "3:4", "< 9:16"}},
+        {{1080.0f, 1920.0f}, 1.0f, {"< 9:16", "3:4", "< 9:16", "9:16"}},
+    };
+    for (const Step& step : steps) {
+        h.world().set_screen_size(step.screen);
+        h.frame();
+        EXPECT_EQ(scaler.match_width_or_height, step.match) << step.screen.x << " x " << step.screen.y;
+        EXPECT_EQ(h.log().lines(), step.log) << step.screen.x << " x " << step.screen.y;
+    }
+}
+
 TEST(Screen_Match, WithoutACanvasScalerItSaysSoInTheLog)
 {
     SceneHarness h;

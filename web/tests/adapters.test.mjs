@@ -27,21 +27,23 @@ async function openProbe(query = "") {
 
 const field = (page) => page.evaluate(() => document.body.dataset.field);
 
-test("Chinese composed with an IME reaches the focused field when it is committed", async () => {
+test("Chinese composed with an IME shows in the focused field while composed, and reaches it once when committed", async () => {
   const page = await openProbe();
   // The game's field has the focus, so the page's input has the browser's.
   await page.waitForFunction(() => document.activeElement === document.getElementById("pingxi-text"));
   const cdp = await browser.context.newCDPSession(page);
-  // A phonetic composition under way: nothing is typed yet.
-  await cdp.send("Input.imeSetComposition", { text: "ㄆㄧㄥˊ", selectionStart: 4, selectionEnd: 4 });
-  await page.waitForTimeout(100);
-  assert.equal(await field(page), "");
-  await cdp.send("Input.imeSetComposition", { text: "平溪", selectionStart: 2, selectionEnd: 2 });
-  await page.waitForTimeout(100);
-  assert.equal(await field(page), "");
-  // Committed: the characters arrive once.
+  // A phonetic composition under way: the field shows it, but nothing is typed yet.
+  const shown = (page) => page.evaluate(() => document.body.dataset.shown);
+  for (const composing of ["ㄆㄧㄥˊ", "平溪"]) {
+    await cdp.send("Input.imeSetComposition", { text: composing, selectionStart: composing.length, selectionEnd: composing.length });
+    await page.waitForFunction((composing) => document.body.dataset.shown === composing, composing);
+    assert.equal(await field(page), "");
+  }
+  // Committed: the characters arrive once, and the composition is gone.
   await cdp.send("Input.insertText", { text: "平溪" });
   await page.waitForFunction(() => document.body.dataset.field === "平溪");
+  await page.waitForTimeout(100);
+  assert.equal(await shown(page), "平溪");
   // Plain typing and Backspace on the emptied input.
   await page.keyboard.type("ok");
   await page.keyboard.press("Backspace");
@@ -91,6 +93,33 @@ test("a service that does not answer ends the request at its timeout, and the ne
   const [first] = await page.evaluate(() => Module.probeResponses);
   assert.deepEqual(JSON.parse(first.payload), { name: "late", registered: true });
   await page.close();
+});
+
+test("the bike share's GET through fetch: the body, or why there is none", async () => {
+  const station = JSON.stringify([{ name: "平溪火車站", SumSpace: 20, ParkingSpaces: 5 }]);
+  const cases = [
+    { answer: (route) => route.fulfill({ status: 200, contentType: "application/json", body: station }), error: "", body: station },
+    { answer: (route) => route.fulfill({ status: 503, body: "busy" }), error: "HTTP 503", body: "" },
+    // The probe gives each GET 1 s and 1000 bytes.
+    { answer: () => {}, error: "no answer within 1000 ms", body: "" },
+    { answer: (route) => route.fulfill({ status: 200, body: "x".repeat(1001) }), error: "the answer is larger than 1000 bytes", body: "" },
+  ];
+  for (const c of cases) {
+    const page = await browser.context.newPage();
+    await page.route("**/bikes/OpenService/Bike/BikeRentData", c.answer);
+    await page.goto(tables.address + "/?bike=" + encodeURIComponent(tables.address + "/bikes/OpenService/Bike/BikeRentData"));
+    await page.waitForFunction(() => Module.probeDownload !== undefined, null, { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => Module.probeDownload), { error: c.error, body: c.body });
+    await page.close();
+  }
+  // Plain http only to this machine or the page's own server.
+  for (const [address, refused] of [["https://bikes.example/x", false], ["http://127.0.0.1:9/x", false], ["http://192.0.2.7/x", true],
+    ["ftp://bikes.example/x", true]]) {
+    const page = await openProbe("?address=" + encodeURIComponent(address));
+    await page.waitForFunction(() => Module.probeAddressError !== undefined);
+    assert.equal((await page.evaluate(() => Module.probeAddressError)) !== "", refused, address);
+    await page.close();
+  }
 });
 
 // A request as a client sends it, the path untouched.

@@ -6,10 +6,12 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startTables, launchBrowser, openGame, gameProgram, root } from "./page_support.mjs";
+import { startPage, launchBrowser, openGame, gameProgram, root, logInAs } from "./page_support.mjs";
 
 let tables;
 let browser;
+let accounts = 0;
+const logIn = (page) => logInAs(page, tables.address, `walker${++accounts}`);
 const native = {}; // the desktop's frames, as PNG data URLs
 const prefsItem = "pingxi.prefs";
 const tutorialsDone = JSON.stringify({ ints: { MissionTutorial1: 2, MissionTutorial2: 2 }, texts: {} });
@@ -78,28 +80,6 @@ async function freshGame(query = "", seed = null) {
   return openGame(browser.context, tables.address, { query });
 }
 
-// The map lies under the account panel until a login: an account made on
-// the service, then logged in through the panel with taps and typing.
-let accounts = 0;
-async function logIn(page) {
-  const name = `walker${++accounts}`;
-  const password = "sky-lantern";
-  const made = await fetch(tables.address + "/v1/accounts", {
-    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
-  });
-  assert.equal(made.status, 201, await made.text());
-  for (const [field, text] of [[{ x: 325, y: 277 }, name], [{ x: 325, y: 347 }, password]]) {
-    await page.touchscreen.tap(field.x, field.y);
-    await page.waitForTimeout(200);
-    await page.keyboard.type(text);
-  }
-  await page.touchscreen.tap(270, 420);
-  await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item) || "{}").ints || {}).LoginState === 1,
-    prefsItem, { timeout: 15000 });
-  // The panel hands over once the account's save is in.
-  await page.waitForTimeout(1500);
-}
-
 // A finger put on the canvas at `from` and moved towards `to` in `steps`
 // moves, a frame apart; `whileHeld` runs before it lifts.
 async function touchDrag(page, from, to, steps, whileHeld) {
@@ -120,7 +100,7 @@ before(async () => {
   Object.assign(native, nativeFrames("frames 8\nscreenshot OUT/title.png\n", [], ["title"]));
   // The map's first second, before the opening's title box darkens it.
   Object.assign(native, nativeFrames("frames 32\nscreenshot OUT/map.png\n", ["--scene", "Map"], ["map"]));
-  tables = await startTables();
+  tables = await startPage();
   browser = await launchBrowser();
 });
 
@@ -196,9 +176,13 @@ test("the phone's position moves the player, and a refusal is explained", async 
   const session = cdp ?? await browser.context.newCDPSession(refused);
   await session.send("Browser.setPermission", { permission: { name: "geolocation" }, setting: "denied", origin });
   await refused.reload();
+  await refused.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5);
+  // The browser asks at the first tap, not at load; the answer is told once
+  // the account panel is down, and says what still works.
+  await logIn(refused);
   await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
   const message = await refused.textContent("#pingxi-message");
-  assert.match(message, /沒有允許這個網頁使用位置/);
+  assert.match(message, /沒有允許這個網頁使用位置：.*仍可以拖動地圖、和 Nor 聊天及解謎/);
   await refused.close();
 });
 

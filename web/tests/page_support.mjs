@@ -1,7 +1,9 @@
 // What the page's tests and benchmark share: a table service serving the
 // built page, and Debian's Chromium, headless, driven by playwright-core.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, existsSync } from "node:fs";
+import { createHash } from "node:crypto";
+import { mkdtempSync, rmSync, existsSync, readFileSync, statSync } from "node:fs";
+import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -62,13 +64,100 @@ export async function startTables(web = pageDir) {
   };
 }
 
-// Headless Chromium with a fresh profile and no calls home.
-export async function launchBrowser() {
+// What any static server that follows the page's contract does with the
+// page's folder: FILE.br or FILE.gz for a browser that takes it, an ETag and
+// 304 for every file, and "immutable" for names with a content hash
+// (name.HASH.ext, 8 or more hex digits). Everything under /v1/ goes on to
+// the table service. `sent()` counts the bytes the server has sent so far.
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png", ".woff2": "font/woff2" };
+export const hashedName = /\.[0-9a-f]{8,}\.[A-Za-z0-9]+$/;
+
+export async function startPage(web = pageDir) {
+  const service = await startTables(web);
+  const backend = new URL(service.address);
+  const sockets = new Set();
+  let closedBytes = 0;
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://page");
+    if (url.pathname.startsWith("/v1/")) {
+      const onward = http.request({ host: backend.hostname, port: backend.port, path: request.url, method: request.method,
+        headers: request.headers }, (answer) => {
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(response);
+      });
+      onward.on("error", () => { response.writeHead(502); response.end(); });
+      request.pipe(onward);
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(url.pathname).replace(/^\/+/, "") || "index.html";
+    } catch {
+      name = "";
+    }
+    const file = path.resolve(web, name);
+    if (!name || name.split("/").some((part) => part.startsWith(".")) || !file.startsWith(web + path.sep)
+        || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("not found");
+      return;
+    }
+    const accepted = (request.headers["accept-encoding"] || "").split(",").map((part) => part.trim().split(";")[0]);
+    const encoding = [["br", ".br"], ["gzip", ".gz"]].find(([coding, suffix]) => accepted.includes(coding) && existsSync(file + suffix));
+    const body = readFileSync(encoding ? file + encoding[1] : file);
+    const tag = `"${createHash("sha256").update(body).digest("hex").slice(0, 20)}${encoding ? "-" + encoding[0] : ""}"`;
+    const headers = { "ETag": tag, "Vary": "Accept-Encoding",
+      "Cache-Control": hashedName.test(name) ? "public, max-age=31536000, immutable" : "no-cache",
+      "Content-Type": types[path.extname(name)] || "application/octet-stream" };
+    if (encoding)
+      headers["Content-Encoding"] = encoding[0];
+    if ((request.headers["if-none-match"] || "").split(",").map((part) => part.trim()).includes(tag)) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === "HEAD" ? undefined : body);
+  });
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    address: `http://127.0.0.1:${server.address().port}`,
+    service,
+    sent: () => closedBytes + [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0),
+    async stop() {
+      for (const socket of sockets)
+        socket.destroy();
+      await new Promise((resolve) => server.close(resolve));
+      await service.stop();
+    },
+  };
+}
+
+// The phones the page is tried on: CSS pixels and pixel ratio.
+export const phones = {
+  tall: { width: 390, height: 844, ratio: 3 },
+  small: { width: 360, height: 640, ratio: 2 },
+};
+
+// Headless Chromium with a fresh profile and no calls home; with a `phone`,
+// a mobile browser at that phone's size and pixel ratio.
+export async function launchBrowser(phone = null) {
   const profile = mkdtempSync(path.join(tmpdir(), "pingxi-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
+  const screen = phone ? { viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio, isMobile: true }
+    : { viewport: { width: 540, height: 960 } };
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(), args, headless: true, hasTouch: true, viewport: { width: 540, height: 960 } });
+    executablePath: chromiumPath(), args, headless: true, hasTouch: true, ...screen });
   return {
     context,
     async close() {
@@ -78,10 +167,12 @@ export async function launchBrowser() {
   };
 }
 
-// Opens the page at a phone's size and waits for its first frames.
-export async function openGame(context, address, { width = 540, height = 960, ratio = 1, query = "" } = {}) {
+// Opens the page (at `width` x `height`, else at the browser's size) and
+// waits for its first frames.
+export async function openGame(context, address, { width, height, ratio = 1, query = "" } = {}) {
   const page = await context.newPage();
-  await page.setViewportSize({ width, height });
+  if (width && height)
+    await page.setViewportSize({ width, height });
   if (ratio !== 1) {
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: true });
@@ -92,6 +183,47 @@ export async function openGame(context, address, { width = 540, height = 960, ra
   await page.waitForFunction(() => window.Module && Module.pingxiFrameCosts && Module.pingxiFrameCosts.length > 5, null, { timeout: 30000 });
   page.pingxiErrors = errors;
   return page;
+}
+
+// Every button and input field the game shows, with its box in CSS pixels
+// of the page: { name, x, y, width, height }.
+export async function tappables(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("pingxi-canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    return JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], []))).map((t) =>
+      ({ name: t.name, x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale }));
+  });
+}
+
+// A tap on the middle of the game's widget of that name.
+export async function tapWidget(page, name) {
+  const found = (await tappables(page)).find((t) => t.name === name);
+  if (!found)
+    throw new Error(`no ${name} on the screen`);
+  await page.touchscreen.tap(found.x + found.width / 2, found.y + found.height / 2);
+}
+
+// The map lies under the account panel until a login: an account made on
+// the service at `address`, then logged in through the panel with taps and
+// typing; done once the account's save is in.
+export async function logInAs(page, address, name, password = "sky-lantern") {
+  const made = await fetch(address + "/v1/accounts", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }),
+  });
+  if (made.status !== 201)
+    throw new Error(`the account ${name} was not made: ${made.status} ${await made.text()}`);
+  for (const [field, text] of [["LoginName", name], ["LoginPassword", password]]) {
+    await tapWidget(page, field);
+    await page.waitForTimeout(200);
+    await page.keyboard.type(text);
+  }
+  await tapWidget(page, "LoginButton");
+  await page.waitForFunction(() => (JSON.parse(localStorage.getItem("pingxi.prefs") || "{}").ints || {}).LoginState === 1,
+    null, { timeout: 15000 });
+  // The panel hands over once the account's save is in.
+  await page.waitForTimeout(1500);
 }
 
 // The canvas's pixels as RGBA bytes, read through the page.

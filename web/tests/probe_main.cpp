@@ -1,12 +1,16 @@
 // The page's adapters on their own, for the headless browser tests: one
 // focused input field fed by PageInput, and the table service reached by
 // FetchTables. What they did is left in the page for the test to read:
-// document.body.dataset.field (the field's text) and Module.probeResponses
-// (every table response, in order).
+// document.body.dataset.field (the field's text), document.body.dataset.shown
+// (what the field shows, a composition included) and Module.probeResponses
+// (every table response, in order); with ?bike=URL, the outcome of a GET of
+// it through FetchHttpClient in Module.probeDownload, and with ?address=URL,
+// whether the client may ask it in Module.probeAddressError.
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/web/fetch_http_client.h"
 #include "platform/web/fetch_tables.h"
 #include "platform/web/js_text.h"
 #include "platform/web/page_input.h"
@@ -27,11 +31,20 @@ EM_JS(char*, probe_query, (const char* name), {
 
 EM_JS(char*, probe_origin, (), { return allocateUTF8(window.location.origin); });
 
-EM_JS(void, probe_show_field, (const char* text), { document.body.dataset.field = UTF8ToString(text); });
+EM_JS(void, probe_show_field, (const char* text, const char* shown), {
+    document.body.dataset.field = UTF8ToString(text);
+    document.body.dataset.shown = UTF8ToString(shown);
+});
 
 EM_JS(void, probe_response, (int kind, const char* table, const char* payload), {
     (Module.probeResponses || (Module.probeResponses = [])).push({kind: kind, table: UTF8ToString(table), payload: UTF8ToString(payload)});
 });
+
+EM_JS(void, probe_download, (const char* error, const char* body), {
+    Module.probeDownload = {error: UTF8ToString(error), body: UTF8ToString(body)};
+});
+
+EM_JS(void, probe_address_error, (const char* error), { Module.probeAddressError = UTF8ToString(error); });
 
 struct Probe {
     Log log;
@@ -40,6 +53,10 @@ struct Probe {
     World world{World::Services{log, prefs, tables}};
     PageInput input;
     InputField* field = nullptr;
+    Text* shown = nullptr;
+    // Small limits, so that the tests reach them quickly.
+    FetchHttpClient http{1000, 1000};
+    std::shared_ptr<const Download> download;
 };
 
 void frame(void* data)
@@ -48,7 +65,11 @@ void frame(void* data)
     probe.input.pump(probe.world.input());
     probe.world.tick(1.0f / 60.0f);
     probe.input.follow_focus(focused_field(probe.world));
-    probe_show_field(probe.field->text.c_str());
+    probe_show_field(probe.field->text.c_str(), probe.shown->text().value_or("").c_str());
+    if (probe.download && probe.download->done) {
+        probe_download(probe.download->error.c_str(), probe.download->body.c_str());
+        probe.download.reset();
+    }
 }
 
 } // namespace
@@ -60,6 +81,7 @@ int main()
     Text& shown = object.add_component<Text>();
     probe->field = &object.add_component<InputField>();
     probe->field->text_component = &shown;
+    probe->shown = &shown;
     probe->field->set_focused(true);
 
     probe->tables.subscribe([](const TableResponse& response) {
@@ -74,6 +96,10 @@ int main()
         probe->tables.login(name, password);
         probe->tables.get_objects("AccountData", "Account", RemoteTables::account_name(name));
     }
+    if (const std::string url = take_js_text(probe_query("bike")); !url.empty())
+        probe->download = probe->http.get(url);
+    if (const std::string address = take_js_text(probe_query("address")); !address.empty())
+        probe_address_error(FetchHttpClient::address_error(address).c_str());
     emscripten_set_main_loop_arg(frame, probe, 0, true);
     return 0;
 }

@@ -18,7 +18,10 @@ namespace pingxi {
 namespace {
 
 constexpr float card_width = 960.0f;
-constexpr float row_height = 110.0f;
+// Rows and buttons 45 CSS px high on a 360 x 640 phone (1920 units
+// to 640 px), with a clear gap between.
+constexpr float row_height = 135.0f;
+constexpr float row_pitch = 160.0f;
 constexpr float field_font = 44.0f;
 constexpr Color placeholder_grey{0.55f, 0.53f, 0.50f, 1.0f};
 
@@ -64,31 +67,31 @@ AccountPanel build_account_panel(World& world, const SceneContext& context)
     SceneObject& root = ui::canvas(world, "Account", 50);
     built.root = &root;
     ui::panel(world, "Backdrop", root, Place::fill(), ui::palette::dusk);
-    ui::label(world, "Name", root, Place::top(90.0f, {1000.0f, 170.0f}), std::string("平溪"), 140.0f,
+    ui::label(world, "Name", root, Place::top(50.0f, {1000.0f, 150.0f}), std::string("平溪"), 130.0f,
         ui::palette::lantern_soft);
-    ui::label(world, "Hint", root, Place::top(260.0f, {1000.0f, 70.0f}), std::string("登入帳號，進度會存到雲端"), 40.0f,
+    ui::label(world, "Hint", root, Place::top(200.0f, {1000.0f, 70.0f}), std::string("登入帳號，進度會存到雲端"), 40.0f,
         ui::palette::paper);
 
     auto& account = root.add_component<Account>();
     built.account = &account;
     account.Credentials = context.credentials;
 
-    SceneObject& login = card(world, root, "Login", "登入", 370.0f, 640.0f).object();
+    SceneObject& login = card(world, root, "Login", "登入", 290.0f, 700.0f).object();
     account.帳號 = &field_row(world, login, "LoginName", "帳號", 130.0f, InputField::ContentType::standard);
-    account.密碼 = &field_row(world, login, "LoginPassword", "密碼", 270.0f, InputField::ContentType::password);
-    Button& log_in = ui::button(world, "LoginButton", login, Place::bottom(110.0f, {420.0f, 120.0f}),
+    account.密碼 = &field_row(world, login, "LoginPassword", "密碼", 130.0f + row_pitch, InputField::ContentType::password);
+    Button& log_in = ui::button(world, "LoginButton", login, Place::bottom(110.0f, {420.0f, row_height}),
         ui::palette::lantern, "登入", [&account] { account.登入Btn(); });
     account.Debug_登入 = &message(world, login, "LoginMessage", 20.0f);
     auto& login_keys = login.add_component<FormKeys>();
     login_keys.fields = {account.帳號, account.密碼};
     login_keys.submit = &log_in;
 
-    SceneObject& registration = card(world, root, "Register", "註冊新帳號", 1050.0f, 790.0f).object();
+    SceneObject& registration = card(world, root, "Register", "註冊新帳號", 1010.0f, 860.0f).object();
     account.註冊帳號 = &field_row(world, registration, "RegisterName", "帳號", 130.0f, InputField::ContentType::standard);
-    account.註冊密碼 = &field_row(world, registration, "RegisterPassword", "密碼", 270.0f, InputField::ContentType::password);
-    account.註冊密碼確認 = &field_row(world, registration, "RegisterPasswordAgain", "確認密碼", 410.0f,
+    account.註冊密碼 = &field_row(world, registration, "RegisterPassword", "密碼", 130.0f + row_pitch, InputField::ContentType::password);
+    account.註冊密碼確認 = &field_row(world, registration, "RegisterPasswordAgain", "確認密碼", 130.0f + 2.0f * row_pitch,
         InputField::ContentType::password);
-    Button& sign_up = ui::button(world, "RegisterButton", registration, Place::bottom(110.0f, {420.0f, 120.0f}),
+    Button& sign_up = ui::button(world, "RegisterButton", registration, Place::bottom(110.0f, {420.0f, row_height}),
         ui::palette::lantern, "註冊", [&account] { account.註冊Btn(); });
     account.Debug_註冊 = &message(world, registration, "RegisterMessage", 20.0f);
     auto& registration_keys = registration.add_component<FormKeys>();

@@ -95,9 +95,9 @@ ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::
     search.controls = &ui::group(world, std::string(name) + " controls", canvas, Place::fill());
     for (std::size_t i = 0; i < clues.size(); ++i) {
         const ArClue& clue = clues[i];
-        const float up = first_row + 130.0f * static_cast<float>(i);
+        const float up = first_row + 160.0f * static_cast<float>(i);
         Text& check = ui::plate(world, std::string("Check ") + clue.target, *search.controls,
-            {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, up}, .size = {260.0f, 110.0f}}, std::string("已辨識"), 40.0f,
+            {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, up}, .size = {260.0f, 135.0f}}, std::string("已辨識"), 40.0f,
             ui::palette::terminal);
         check.object().set_active(false);
         search.checks.push_back(&check.object());
@@ -105,7 +105,7 @@ ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::
 
         // On a real camera the player aims it, not buttons.
         if (view.tracker)
-            aim_button(world, *search.controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 110.0f}},
+            aim_button(world, *search.controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, up}, .size = {700.0f, 135.0f}},
                 *view.tracker, clue.target, clue.caption);
     }
     search.hint = &ui::plate(world, std::string(name) + " hint", *search.controls, Place::top(150.0f, {1000.0f, 70.0f}), std::string(hint),
@@ -143,7 +143,7 @@ ArView build_ar_view(World& world, const SceneContext& context)
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);
-    view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {240.0f, 96.0f}},
+    view.leave = &ui::button(world, "ARBack", canvas, {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {30.0f, -240.0f}, .size = {260.0f, 135.0f}},
         ui::palette::night, "< 返回地圖", nullptr);
 
     view.canvas = &canvas;

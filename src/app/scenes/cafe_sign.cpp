@@ -76,12 +76,12 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
 {
     const ArtBook& art = *context.art;
     SceneObject& controls = ui::group(world, "RAvaCafe controls", canvas, Place::fill());
-    Text& check = ui::plate(world, "Check cafe_sign", controls, {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, 40.0f}, .size = {260.0f, 110.0f}},
+    Text& check = ui::plate(world, "Check cafe_sign", controls, {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-40.0f, 40.0f}, .size = {260.0f, 135.0f}},
         std::string("已辨識"), 40.0f, ui::palette::terminal);
     check.object().set_active(false);
     // On a real camera the player aims it, not a button.
     if (tracker)
-        aim_button(world, controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, 40.0f}, .size = {700.0f, 110.0f}}, *tracker,
+        aim_button(world, controls, {.anchor = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}, .at = {40.0f, 40.0f}, .size = {700.0f, 135.0f}}, *tracker,
             target_name, "咖啡店招牌");
     Text& ring = ui::plate(world, "DetectRing", controls, Place::top(360.0f, {900.0f, 130.0f}), std::string("掃描招牌中……\n掃完後點字母、拖曳轉正，放開就會歸位"), 34.0f,
         ui::palette::lantern_soft);

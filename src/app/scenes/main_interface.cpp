@@ -26,8 +26,9 @@ namespace pingxi {
 namespace {
 
 constexpr float bar_margin = 24.0f;
-constexpr Vec2 bar_button{160.0f, 172.0f};
-constexpr float bar_spacing = 176.0f;
+// Six across, a finger's gap (8 CSS px on a small phone) apart.
+constexpr Vec2 bar_button{150.0f, 172.0f};
+constexpr float bar_spacing = 178.0f;
 // The chat window reaches from the top of the screen down to here; the
 // answers hang below it, and the title box below them.
 constexpr float chat_height = 1340.0f;
@@ -95,12 +96,13 @@ void add_chat_window(World& world, SceneObject& root, MainInterface& face)
 
     // Below the window: the three answers of a question side by side.
     SceneObject& answers = ui::group(world, "Answer", object,
-        {.anchor = {0.5f, 0.0f}, .pivot = {0.5f, 1.0f}, .at = {0.0f, -16.0f}, .size = {1040.0f, 116.0f}});
+        {.anchor = {0.5f, 0.0f}, .pivot = {0.5f, 1.0f}, .at = {0.0f, -16.0f}, .size = {1040.0f, 140.0f}});
     chat.Answer_obj = {&answers, nullptr, nullptr, nullptr};
     chat.Answer_text = {nullptr, nullptr, nullptr, nullptr};
     for (int k = 1; k <= 3; ++k) {
-        const float x = static_cast<float>(k - 2) * 348.0f;
-        Button& answer = ui::button(world, "Answer" + std::to_string(k), answers, Place::centre({x, 0.0f}, {336.0f, 112.0f}),
+        // 44 CSS px high on a small phone, a finger's gap apart.
+        const float x = static_cast<float>(k - 2) * 360.0f;
+        Button& answer = ui::button(world, "Answer" + std::to_string(k), answers, Place::centre({x, 0.0f}, {320.0f, 135.0f}),
             ui::palette::lantern, "", [&chat, k] { chat.QuestionToAnswer(k); });
         chat.Answer_obj[static_cast<std::size_t>(k)] = &answer.object();
         chat.Answer_text[static_cast<std::size_t>(k)] = &ui::label(world, "Label", answer.object(), Place::fill(10.0f), std::nullopt, 36.0f);

@@ -1,15 +1,20 @@
 // The game in a phone's browser: the page's canvas, touch, keyboard and
 // position around the same game, scenes and renderer as the desktop's, one
 // frame per animation frame of the browser.
+#include "account/Account.h"
 #include "app/art/ArtBook.h"
 #include "app/game_session.h"
 #include "app/render_map_data.h"
+#include "app/scenes/bike_stations.h"
 #include "platform/location/map_projection.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/render/software_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/web/canvas_glyph_source.h"
+#include "platform/web/fetch_http_client.h"
 #include "platform/web/fetch_tables.h"
 #include "platform/web/js_text.h"
 #include "platform/web/geolocation_source.h"
@@ -17,8 +22,11 @@
 #include "platform/web/page_canvas.h"
 #include "platform/web/page_device.h"
 #include "platform/web/page_input.h"
+#include "platform/web/password_credentials.h"
+#include "platform/web/screen_wake_lock.h"
 
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +42,9 @@ namespace {
 constexpr float longest_frame = 0.1f;
 // Each request to the table service gets this long in all.
 constexpr int tables_timeout_ms = 15000;
+// The bike-share service's answer, as on the desktop.
+constexpr int bikes_timeout_ms = 10000;
+constexpr std::size_t bikes_max_bytes = 4 << 20;
 const char* const content_dir = "/content"; // where the page's data file puts the content
 
 // The page's address, where the table service also answers.
@@ -43,6 +54,12 @@ EM_JS(char*, page_origin, (), { return allocateUTF8(window.location.origin); });
 EM_JS(char*, page_scene, (), {
     const scene = new URLSearchParams(window.location.search).get("scene");
     return allocateUTF8(scene === "Map" ? "Map" : "Title");
+});
+
+// A setting from the page's address (?bikes=URL), empty when not given.
+EM_JS(char*, page_setting, (const char* name), {
+    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return allocateUTF8(value === null ? "" : value);
 });
 
 // Says on the page why the game cannot start.
@@ -71,15 +88,21 @@ struct Page {
     MapData map;
     std::unique_ptr<PrefStore> prefs;
     std::unique_ptr<FetchTables> tables;
+    std::unique_ptr<PasswordCredentials> credentials;
+    FetchHttpClient http{bikes_timeout_ms, bikes_max_bytes};
+    BikeShare bikes;
     std::unique_ptr<GameSession> session;
     SoftwareRenderer renderer{&glyphs};
     PageCanvas canvas;
     PageInput input;
     PageDevice device;
     GeolocationSource location;
+    ScreenWakeLock wake_lock;
     RgbaImage image;
     double last_ms = 0.0;
 };
+
+Page* the_page = nullptr;
 
 void frame(void* data)
 {
@@ -101,6 +124,9 @@ void frame(void* data)
         put_player_at(world, page.projection, *position);
     world.tick(dt);
     page.input.follow_focus(focused_field(world));
+    page.location.hold_message(world.find("Account") != nullptr);
+    // The screen stays on while the player walks with the map.
+    page.wake_lock.keep_awake(world.find("Map Camera") != nullptr);
     page.renderer.render(world, page.image);
     page.canvas.present(page.image);
     page_frame_cost(emscripten_get_now() - now);
@@ -110,7 +136,7 @@ void frame(void* data)
 
 int main()
 {
-    auto* page = new Page(); // lives as long as the page
+    auto* page = the_page = new Page(); // lives as long as the page
     std::string error;
     auto map = MapData::load(std::string(content_dir) + "/" + MapData::content_file, page->projection, error);
     if (!map) {
@@ -119,11 +145,32 @@ int main()
     }
     page->map = std::move(*map);
     page->prefs = std::make_unique<PrefStore>(LocalStoragePrefs::open(page->log));
-    page->tables = std::make_unique<FetchTables>(take_js_text(page_origin()), tables_timeout_ms, page->log);
-    // The page remembers no password (the account panel asks for it at each
-    // login) and has no bike share client (the bike panel says the service
-    // cannot be reached); the camera is the simulated tracker's buttons.
-    page->session = GameSession::start({content_dir, page->art, page->map, page->projection, take_js_text(page_scene())},
+    const std::string origin = take_js_text(page_origin());
+    page->tables = std::make_unique<FetchTables>(origin, tables_timeout_ms, page->log);
+    page->credentials = std::make_unique<PasswordCredentials>(*page->prefs, std::string(Account::LoginAccount));
+    // The bike-share service named by ?bikes= (and ?bikes-feed=), else the
+    // desktop's fixture, which the page serves beside itself.
+    page->bikes.http = &page->http;
+    page->bikes.address = take_js_text(page_setting("bikes"));
+    if (page->bikes.address.empty())
+        page->bikes.address = origin + "/bikes";
+    while (page->bikes.address.ends_with('/'))
+        page->bikes.address.pop_back();
+    if (error = FetchHttpClient::address_error(page->bikes.address); !error.empty()) {
+        page_fail(("?bikes=: " + error).c_str());
+        return 1;
+    }
+    if (const std::string feed = take_js_text(page_setting("bikes-feed")); !feed.empty()) {
+        const auto kind = BikeFeed::kind_named(feed);
+        if (!kind) {
+            page_fail(("?bikes-feed= takes rent-data, youbike2 or gbfs, not " + feed).c_str());
+            return 1;
+        }
+        page->bikes.feed = *kind;
+    }
+    // The camera is the simulated tracker's buttons.
+    page->session = GameSession::start({content_dir, page->art, page->map, page->projection, take_js_text(page_scene()),
+                                           page->credentials.get(), &page->bikes},
         World::Services{page->log, *page->prefs, *page->tables}, error);
     if (!page->session) {
         page_fail(error.c_str());
@@ -131,4 +178,28 @@ int main()
     }
     emscripten_set_main_loop_arg(frame, page, 0, true);
     return 0;
+}
+
+// Every live button and input field on the screen with its box in canvas
+// pixels from the top-left, as JSON: what the page's layout tests measure.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
+{
+    static std::string listed;
+    nlohmann::json all = nlohmann::json::array();
+    if (the_page && the_page->session) {
+        const World& world = the_page->session->world();
+        const Vec2 screen = world.screen_size();
+        world.for_each_live_component([&](Component& component) {
+            const UiRect* rect = component.object().get_component<UiRect>();
+            if (!rect || (!dynamic_cast<Button*>(&component) && !dynamic_cast<InputField*>(&component)))
+                return;
+            const UiRect::Area area = rect->screen_area();
+            if (area.min.x >= screen.x || area.min.y >= screen.y || area.min.x + area.size.x <= 0.0f || area.min.y + area.size.y <= 0.0f)
+                return;
+            all.push_back({{"name", component.object().name()}, {"x", area.min.x}, {"y", screen.y - area.min.y - area.size.y},
+                {"width", area.size.x}, {"height", area.size.y}});
+        });
+    }
+    listed = all.dump();
+    return listed.c_str();
 }

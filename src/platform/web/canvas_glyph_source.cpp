@@ -20,7 +20,7 @@ EM_JS(double, canvas_glyph_advance, (int codepoint, int pixel_size), {
         Module.pingxiGlyphCanvas = canvas.getContext("2d", {willReadFrequently: true});
     }
     const context = Module.pingxiGlyphCanvas;
-    context.font = pixel_size + 'px "Noto Sans CJK TC", "Noto Sans TC", sans-serif';
+    context.font = pixel_size + 'px "Pingxi TC", "Noto Sans CJK TC", "Noto Sans TC", sans-serif';
     return context.measureText(String.fromCodePoint(codepoint)).width;
 });
 
@@ -33,7 +33,7 @@ EM_JS(void, canvas_glyph_draw, (int codepoint, int pixel_size, int pen_x, int ba
         context.canvas.height = Math.max(height, context.canvas.height);
     }
     context.clearRect(0, 0, width, height);
-    context.font = pixel_size + 'px "Noto Sans CJK TC", "Noto Sans TC", sans-serif';
+    context.font = pixel_size + 'px "Pingxi TC", "Noto Sans CJK TC", "Noto Sans TC", sans-serif';
     context.fillStyle = "#fff";
     context.textBaseline = "alphabetic";
     context.fillText(String.fromCodePoint(codepoint), pen_x, baseline);

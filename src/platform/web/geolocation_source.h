@@ -5,9 +5,9 @@
 namespace pingxi {
 
 // The phone's position from the browser's Geolocation API (watchPosition,
-// high accuracy). When the player refuses it, or the phone cannot tell, the
-// page's <div id="pingxi-message"> says so in words, and the player's marker
-// stays where it was.
+// high accuracy), asked for at the player's first tap or key. When the player
+// refuses it, or the phone cannot tell, the page's <div id="pingxi-message">
+// says so and what still works, and the player's marker stays where it was.
 class GeolocationSource final : public LocationSource {
 public:
     GeolocationSource();
@@ -16,6 +16,12 @@ public:
     GeolocationSource& operator=(const GeolocationSource&) = delete;
 
     std::optional<GeoPosition> update(float dt) override;
+    // Once a frame: whether the page's line waits, so that nothing lies over
+    // a panel the player fills in (the account panel); shown once it is down.
+    void hold_message(bool held);
+
+private:
+    int held_ = -1; // as last told the page; -1 before the first frame
 };
 
 } // namespace pingxi

@@ -7,7 +7,9 @@ namespace {
 
 EM_JS(void, canvas_fit, (float* size), {
     const canvas = document.getElementById("pingxi-canvas");
-    const ratio = window.devicePixelRatio || 1;
+    // At most two buffer pixels a layout pixel: a ratio-3 phone's browser
+    // scales the frame up, and the frame costs less than half as much.
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
     const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     if (canvas.width !== width || canvas.height !== height) {
@@ -25,7 +27,13 @@ EM_JS(void, canvas_put, (const void* pixels, int width, int height), {
     Module.pingxiCanvasContext.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+// Out of sight, or the phone on its side under the page's notice to turn it
+// upright (index.html shows it for the same query).
+EM_JS(int, page_hidden, (), {
+    if (!Module.pingxiSideways)
+        Module.pingxiSideways = matchMedia("(orientation: landscape) and (max-height: 639px)");
+    return document.hidden || Module.pingxiSideways.matches ? 1 : 0;
+});
 
 } // namespace
 

@@ -11,7 +11,7 @@
 namespace pingxi {
 namespace {
 
-enum EventKind { none = 0, pressed = 1, moved = 2, released = 3, typed = 4 };
+enum EventKind { none = 0, pressed = 1, moved = 2, released = 3, typed = 4, composing = 5 };
 
 EM_JS(void, page_input_install, (), {
     const canvas = document.getElementById("pingxi-canvas");
@@ -45,7 +45,12 @@ EM_JS(void, page_input_install, (), {
         field.value = "";
     };
     field.addEventListener("input", (event) => { if (!event.isComposing) take(); });
-    field.addEventListener("compositionend", () => setTimeout(take, 0));
+    // What is being composed is shown in the game's field until it is committed.
+    field.addEventListener("compositionupdate", (event) => queue.push([5, event.data || ""]));
+    field.addEventListener("compositionend", () => {
+        queue.push([5, ""]);
+        setTimeout(take, 0);
+    });
     field.addEventListener("keydown", (event) => {
         if (event.isComposing)
             return;
@@ -61,7 +66,7 @@ EM_JS(int, page_input_next, (float* xy, char** text), {
     const event = Module.pingxiInput.shift();
     if (!event)
         return 0;
-    if (event[0] === 4) {
+    if (event[0] === 4 || event[0] === 5) {
         HEAPU32[text >> 2] = allocateUTF8(event[1]);
     } else {
         HEAPF32[xy >> 2] = event[1];
@@ -100,6 +105,11 @@ void PageInput::pump(Input& input)
         case released: input.pointer_released(at); break;
         case typed:
             input.text_typed(text);
+            std::free(text);
+            text = nullptr;
+            break;
+        case composing:
+            input.text_composing(text);
             std::free(text);
             text = nullptr;
             break;

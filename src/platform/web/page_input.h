@@ -10,8 +10,9 @@ class InputField;
 // pointer in canvas pixels, origin bottom-left. Typing goes through the
 // page's <input id="pingxi-text">, which has the browser's focus while a
 // field of the game has the game's, so that the phone's keyboard and its IME
-// work: a composition reaches the field when it is committed. Backspace on
-// the empty input types "\b".
+// work: what is being composed shows in the field as on the desktop, and
+// reaches it as typed text when it is committed. Backspace on the empty
+// input types "\b".
 class PageInput {
 public:
     PageInput();
