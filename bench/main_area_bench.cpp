@@ -1,7 +1,8 @@
 // One frame of the main area at the size of a late game: 40 landmarks with
 // billboards and glows, a bag of 11 items, an album of 10 slots and a chat of
-// 300 rows, every component updating as in play. The chat's length is the
-// benchmark's argument, so that 0 and 600 rows show whether it costs a frame.
+// 300 rows, every component updating as in play. The chat's length and the
+// landmarks' count are the benchmark's arguments, so that 0 and 600 rows show
+// whether the chat costs a frame, and 10 to 200 landmarks what each costs.
 #include "alloc_counter.h"
 
 #include "collection/BagInventory.h"
@@ -29,9 +30,9 @@ using testing::MainArea;
 using testing::SceneHarness;
 
 struct LateGame {
-    explicit LateGame(int chat_rows)
+    LateGame(int chat_rows, int landmarks)
     {
-        build();
+        build(landmarks);
         area.begin();
         area.chat_window.set_active(true);
         for (int i = 0; i < chat_rows; ++i)
@@ -40,7 +41,7 @@ struct LateGame {
         h.run_for(10.0f);
     }
 
-    void build()
+    void build(int landmarks)
     {
         // Fields first, then the components go live, as at a scene's load.
         World::Building building(h.world());
@@ -53,7 +54,7 @@ struct LateGame {
         handle.ChatWindow = &area.chat_window;
         repos.CameraHandle = &handle;
 
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < landmarks; ++i) {
             const std::string mission = "MissionPingXi" + std::to_string(i % 8 + 1);
             SceneObject& marker = area.add_landmark(mission, "2", {10.0f * float(i % 8), 0.0f, 10.0f * float(i / 8)});
             marker.add_component<Halo>();
@@ -105,7 +106,7 @@ struct LateGame {
 
 void MainAreaFrame(benchmark::State& state)
 {
-    LateGame game(static_cast<int>(state.range(0)));
+    LateGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const long before = heap_allocations.load();
     long frames = 0;
     for (auto _ : state) {
@@ -114,6 +115,13 @@ void MainAreaFrame(benchmark::State& state)
     }
     state.counters["allocs_per_frame"] = double(heap_allocations.load() - before) / double(frames);
 }
-BENCHMARK(MainAreaFrame)->ArgName("chat_rows")->Arg(300)->Arg(0)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainAreaFrame)
+    ->ArgNames({"chat_rows", "landmarks"})
+    ->Args({300, 40})
+    ->Args({0, 40})
+    ->Args({600, 40})
+    ->Args({300, 10})
+    ->Args({300, 200})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,12 +2,9 @@
 
 #include "app/art/ArtBook.h"
 #include "app/art/targets.h"
-#include "platform/opencv/camera_tracker.h"
-#include "platform/opencv/frame_source.h"
-#include "platform/opencv/target_matcher.h"
-#include "platform/opencv/target_scan.h"
+#include "app/camera/camera_plugin_loader.h"
+#include "platform/ar/camera_plugin.h"
 #include "platform/render/rgba_image.h"
-#include "platform/scene_object.h"
 #include "platform/sdl/png_file.h"
 
 #include <cstdio>
@@ -55,29 +52,30 @@ int print_targets(const std::filesystem::path& folder)
 int scan(const std::string& source)
 {
     std::string error;
-    auto frames = FrameSource::open(source, error);
-    if (!frames)
+    const CameraPlugin* camera = load_camera_plugin(error);
+    if (!camera)
         return fail(error);
     const std::vector<Sprite> pictures = drawn_targets();
     std::vector<TargetPicture> printed;
     for (const Sprite& picture : pictures)
         printed.push_back({picture.name, &picture});
-    const long count = scan_targets(*frames, std::make_shared<const TargetMatcher>(printed), stdout);
+    const long count = camera->scan(source, printed, stdout, error);
+    if (count < 0)
+        return fail(error);
     std::fprintf(stderr, "pingxi: scanned %ld pictures of %s\n", count, source.c_str());
     return 0;
 }
 
 std::function<ArTracker&(SceneObject& camera)> camera_tracking(const std::string& source, const ArtBook& art, std::string& error)
 {
-    std::shared_ptr<FrameSource> frames = FrameSource::open(source, error);
-    if (!frames)
+    const CameraPlugin* camera = load_camera_plugin(error);
+    if (!camera)
         return {};
     std::vector<TargetPicture> printed;
     for (const targets::Target& target : targets::all())
         if (const Sprite* picture = art.find(targets::picture_name(target.name)))
             printed.push_back({std::string(target.name), picture});
-    auto matcher = std::make_shared<const TargetMatcher>(printed);
-    return [frames, matcher](SceneObject& camera) -> ArTracker& { return camera.add_component<CameraTracker>(frames, matcher); };
+    return camera->tracking(source, printed, error);
 }
 
 } // namespace pingxi

@@ -36,8 +36,6 @@ bool all_outside(const Points& points, int axis, float sign)
     return true;
 }
 
-std::uint8_t scale_byte(std::uint32_t value, std::uint32_t by) { return static_cast<std::uint8_t>((value * by + 127) / 255); }
-
 } // namespace
 
 void Rasterizer::begin(RgbaImage& image, float far_plane)
@@ -56,6 +54,63 @@ void Rasterizer::draw_sprite(const Corner& a, const Corner& b, const Corner& c, 
     if (sprite.width <= 0 || sprite.height <= 0 || sprite.rgba.size() < static_cast<std::size_t>(sprite.width) * sprite.height)
         return;
     clip_and_fill(a, b, c, {tint, Blend::translucent, &sprite});
+}
+
+bool Rasterizer::draw_sprite_quad(const std::array<Corner, 4>& quad, const Sprite& sprite, std::uint32_t tint)
+{
+    const auto [low_left, low_right, high_right, high_left] = quad;
+    // Facing the camera square on, upright and not mirrored, wholly between
+    // the near and the far plane: the picture is only moved and scaled on
+    // the screen, and each pixel's texel follows from its row and column.
+    const float w = low_left.position.w;
+    bool upright = w > 0.0f && low_left.position.x == high_left.position.x && low_right.position.x == high_right.position.x
+        && low_left.position.y == low_right.position.y && high_left.position.y == high_right.position.y
+        && low_left.position.x < low_right.position.x && low_left.position.y < high_left.position.y;
+    for (const Corner& corner : quad)
+        upright = upright && corner.position.w == w && std::fabs(corner.position.z) <= w;
+    upright = upright && low_left.uv == Vec2{0.0f, 0.0f} && low_right.uv == Vec2{1.0f, 0.0f} && high_right.uv == Vec2{1.0f, 1.0f}
+        && high_left.uv == Vec2{0.0f, 1.0f};
+    if (!upright) {
+        draw_sprite(low_left, low_right, high_right, sprite, tint);
+        draw_sprite(low_left, high_right, high_left, sprite, tint);
+        return false;
+    }
+    if (sprite.width <= 0 || sprite.height <= 0 || sprite.rgba.size() < static_cast<std::size_t>(sprite.width) * sprite.height)
+        return true;
+
+    // The screen's edges of the picture, as the triangles' corners lie.
+    const double inverse_w = 1.0 / w;
+    const double left = (low_left.position.x * inverse_w + 1.0) * image_->width * 0.5;
+    const double right = (low_right.position.x * inverse_w + 1.0) * image_->width * 0.5;
+    const double top = (1.0 - high_left.position.y * inverse_w) * image_->height * 0.5;
+    const double bottom = (1.0 - low_left.position.y * inverse_w) * image_->height * 0.5;
+    // The pixels whose centres lie inside, the left and top edges counted in.
+    auto first_at = [](double edge, int high) { return static_cast<int>(std::clamp(std::ceil(edge - 0.5), 0.0, static_cast<double>(high))); };
+    const int first_column = first_at(left, image_->width);
+    const int end_column = first_at(right, image_->width);
+    const int first_row = first_at(top, image_->height);
+    const int end_row = first_at(bottom, image_->height);
+    if (first_column >= end_column || first_row >= end_row)
+        return true;
+
+    columns_.resize(static_cast<std::size_t>(end_column - first_column));
+    for (int x = first_column; x < end_column; ++x) {
+        const double u = (x + 0.5 - left) / (right - left);
+        columns_[x - first_column] = std::clamp(static_cast<int>(u * sprite.width), 0, sprite.width - 1);
+    }
+    const auto q = static_cast<float>(inverse_w);
+    for (int row = first_row; row < end_row; ++row) {
+        const double v = (bottom - (row + 0.5)) / (bottom - top);
+        const int sy = std::clamp(static_cast<int>((1.0 - v) * sprite.height), 0, sprite.height - 1);
+        const std::uint32_t* texels = sprite.rgba.data() + static_cast<std::size_t>(sy) * sprite.width;
+        const std::size_t offset = static_cast<std::size_t>(row) * image_->width;
+        const float* depth = depth_.data() + offset;
+        std::uint32_t* pixels = image_->pixels.data() + offset;
+        for (int x = first_column; x < end_column; ++x)
+            if (q > depth[x])
+                lay_texel(pixels[x], texels[columns_[x - first_column]], tint);
+    }
+    return true;
 }
 
 void Rasterizer::clip_and_fill(const Corner& a, const Corner& b, const Corner& c, const Paint& paint)
@@ -192,13 +247,7 @@ void Rasterizer::fill(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2, const P
                 const double v = vq / q;
                 const int sx = std::clamp(static_cast<int>(u * sprite.width), 0, sprite.width - 1);
                 const int sy = std::clamp(static_cast<int>((1.0 - v) * sprite.height), 0, sprite.height - 1);
-                const std::uint32_t texel = sprite.rgba[static_cast<std::size_t>(sy) * sprite.width + sx];
-                const std::uint32_t texel_alpha = scale_byte(alpha_of(texel), alpha);
-                if (texel_alpha == 0)
-                    continue;
-                const std::uint32_t tinted = pack_rgba(scale_byte(red_of(texel), red_of(paint.color)),
-                    scale_byte(green_of(texel), green_of(paint.color)), scale_byte(blue_of(texel), blue_of(paint.color)), 255);
-                pixels[x] = blend_over(pixels[x], tinted, texel_alpha);
+                lay_texel(pixels[x], sprite.rgba[static_cast<std::size_t>(sy) * sprite.width + sx], paint.color);
             }
         } else if (paint.blend == Blend::opaque) {
             for (int x = left; x <= right; ++x, q += q_step) {

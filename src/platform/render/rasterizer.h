@@ -5,6 +5,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     void draw(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c, std::uint32_t color, Blend blend);
     // The sprite laid on the triangle, tinted, blended by its alpha.
     void draw_sprite(const Corner& a, const Corner& b, const Corner& c, const Sprite& sprite, std::uint32_t tint);
+    // The whole sprite on a quad: lower left, lower right, upper right, upper
+    // left, as two triangles. A quad that faces the screen square on, upright,
+    // as a backdrop does, is copied (and scaled) row by row instead, to the
+    // same pixels. Whether it was copied.
+    bool draw_sprite_quad(const std::array<Corner, 4>& quad, const Sprite& sprite, std::uint32_t tint);
     // A round glow fading from `color` at its centre to nothing at `radius`
     // pixels; hidden where something nearer than `inverse_w` covers it.
     void draw_glow(Vec2 centre, float radius, float inverse_w, std::uint32_t color);
@@ -60,6 +66,7 @@ private:
 
     RgbaImage* image_ = nullptr;
     std::vector<float> depth_;
+    std::vector<int> columns_; // a copied sprite's texel column of each screen column
 };
 
 } // namespace pingxi

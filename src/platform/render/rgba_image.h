@@ -66,4 +66,28 @@ inline std::uint32_t blend_over(std::uint32_t target, std::uint32_t source, std:
     return mix(0x00ff00ffu, 0) | mix(0x000000ffu, 8) | opaque_alpha;
 }
 
+// `value` times `by` over 255, rounded: a byte scaled by another.
+inline std::uint8_t scale_byte(std::uint32_t value, std::uint32_t by) { return static_cast<std::uint8_t>((value * by + 127) / 255); }
+
+// A sprite's pixel laid over `target`, tinted by `tint` (its alpha too). An
+// opaque pixel under an opaque white tint, as most are, replaces the target
+// with the very value the blend would give.
+inline void lay_texel(std::uint32_t& target, std::uint32_t texel, std::uint32_t tint)
+{
+    if (tint == 0xffffffffu) {
+        const std::uint32_t alpha = alpha_of(texel);
+        if (alpha == 255)
+            target = texel;
+        else if (alpha != 0)
+            target = blend_over(target, texel, alpha);
+        return;
+    }
+    const std::uint32_t alpha = scale_byte(alpha_of(texel), alpha_of(tint));
+    if (alpha == 0)
+        return;
+    const std::uint32_t tinted
+        = pack_rgba(scale_byte(red_of(texel), red_of(tint)), scale_byte(green_of(texel), green_of(tint)), scale_byte(blue_of(texel), blue_of(tint)), 255);
+    target = blend_over(target, tinted, alpha);
+}
+
 } // namespace pingxi

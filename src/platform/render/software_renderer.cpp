@@ -202,13 +202,8 @@ void SoftwareRenderer::draw_sprite(const SpriteRenderer& renderer, const glm::ma
     auto corner = [&](float x, float y) {
         return Rasterizer::Corner{model_view_projection * glm::vec4(x, y, 0.0f, 1.0f), {x + 0.5f, y + 0.5f}};
     };
-    const Rasterizer::Corner low_left = corner(-0.5f, -0.5f);
-    const Rasterizer::Corner low_right = corner(0.5f, -0.5f);
-    const Rasterizer::Corner high_right = corner(0.5f, 0.5f);
-    const Rasterizer::Corner high_left = corner(-0.5f, 0.5f);
-    const std::uint32_t tint = pack_color(renderer.color);
-    rasterizer_.draw_sprite(low_left, low_right, high_right, *renderer.sprite, tint);
-    rasterizer_.draw_sprite(low_left, high_right, high_left, *renderer.sprite, tint);
+    rasterizer_.draw_sprite_quad({corner(-0.5f, -0.5f), corner(0.5f, -0.5f), corner(0.5f, 0.5f), corner(-0.5f, 0.5f)}, *renderer.sprite,
+        pack_color(renderer.color));
 }
 
 void SoftwareRenderer::draw_halo(const Halo& halo, const Camera& camera, const glm::mat4& view_projection)

@@ -29,8 +29,6 @@ Bounds bounds_of(const UiPainter::Quad& quad)
     return bounds;
 }
 
-std::uint8_t scale_byte(std::uint32_t value, std::uint32_t by) { return static_cast<std::uint8_t>((value * by + 127) / 255); }
-
 } // namespace
 
 void UiPainter::set_target(RgbaImage& image)
@@ -93,8 +91,29 @@ void UiPainter::fill(const Quad& quad, const Sprite* sprite, const Color& tint)
     const int bottom = std::min(first_pixel_at(high.y), clip_.bottom);
     const float du_dx = quad.up.y / determinant;
     const float dv_dx = -quad.across.y / determinant;
-    const std::uint32_t tint_r = red_of(tint_packed), tint_g = green_of(tint_packed), tint_b = blue_of(tint_packed),
-                        tint_a = alpha_of(tint_packed);
+    const std::uint32_t tint_a = alpha_of(tint_packed);
+
+    if (has_pixels && upright) {
+        // Upright, each column's u is the same on every row, and v the same
+        // along a row: the texel columns are worked out once, as the walk
+        // below steps them, and each row is a copy through them.
+        columns_.clear();
+        float u = (left + 0.5f - quad.origin.x) * quad.up.y / determinant;
+        for (int x = left; x < right; ++x, u += du_dx)
+            columns_.push_back(u < 0.0f || u >= 1.0f ? -1 : std::min(static_cast<int>(u * sprite->width), sprite->width - 1));
+        for (int row = top; row < bottom; ++row) {
+            const float v = quad.across.x * (row + 0.5f - quad.origin.y) / determinant;
+            if (v < 0.0f || v >= 1.0f)
+                continue;
+            const int sy = std::min(static_cast<int>((1.0f - v) * sprite->height), sprite->height - 1);
+            const std::uint32_t* texels = sprite->rgba.data() + static_cast<std::size_t>(sy) * sprite->width;
+            std::uint32_t* pixels = image_->pixels.data() + static_cast<std::size_t>(row) * image_->width;
+            for (int x = left; x < right; ++x)
+                if (const int column = columns_[x - left]; column >= 0)
+                    lay_texel(pixels[x], texels[column], tint_packed);
+        }
+        return;
+    }
 
     for (int row = top; row < bottom; ++row) {
         const Vec2 start = Vec2{left + 0.5f, row + 0.5f} - quad.origin;
@@ -110,13 +129,7 @@ void UiPainter::fill(const Quad& quad, const Sprite* sprite, const Color& tint)
             }
             const int sx = std::min(static_cast<int>(u * sprite->width), sprite->width - 1);
             const int sy = std::min(static_cast<int>((1.0f - v) * sprite->height), sprite->height - 1);
-            const std::uint32_t texel = sprite->rgba[static_cast<std::size_t>(sy) * sprite->width + sx];
-            const std::uint32_t alpha = scale_byte(alpha_of(texel), tint_a);
-            if (alpha == 0)
-                continue;
-            const std::uint32_t tinted
-                = pack_rgba(scale_byte(red_of(texel), tint_r), scale_byte(green_of(texel), tint_g), scale_byte(blue_of(texel), tint_b), 255);
-            pixels[x] = blend_over(pixels[x], tinted, alpha);
+            lay_texel(pixels[x], sprite->rgba[static_cast<std::size_t>(sy) * sprite->width + sx], tint_packed);
         }
     }
 }

@@ -68,6 +68,7 @@ private:
     GlyphAtlas* atlas_;
     RgbaImage* image_ = nullptr;
     Clip clip_;
+    std::vector<int> columns_; // an upright sprite's texel column of each pixel column, -1 off it
 };
 
 } // namespace pingxi

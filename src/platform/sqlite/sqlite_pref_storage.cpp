@@ -14,10 +14,12 @@ namespace pingxi {
 
 namespace {
 
+// A new file's tables are made in one transaction, which waits on the disk once.
 constexpr const char* schema = R"(
-    PRAGMA synchronous = NORMAL;
+    BEGIN IMMEDIATE;
     CREATE TABLE IF NOT EXISTS int_prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
     CREATE TABLE IF NOT EXISTS text_prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+    COMMIT;
 )";
 
 enum class Outcome { ready, damaged, unusable };
@@ -71,7 +73,9 @@ Attempt try_open(const std::filesystem::path& path)
         return {Outcome::damaged, verdict, {}, {}};
     check = {};
 
-    if (!db.exec("PRAGMA journal_mode = WAL") || !db.exec(schema))
+    // Synchronous first: a new file's switch to the write-ahead log is then
+    // written with as few waits on the disk as its later commits.
+    if (!db.exec("PRAGMA synchronous = NORMAL") || !db.exec("PRAGMA journal_mode = WAL") || !db.exec(schema))
         return fail(db);
     if (!read_table(db, "SELECT key, value FROM int_prefs", attempt.values.ints)
         || !read_table(db, "SELECT key, value FROM text_prefs", attempt.values.texts))

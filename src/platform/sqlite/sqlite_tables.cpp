@@ -182,7 +182,11 @@ std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& da
     }
     std::string error;
     sqlite::Database db = sqlite::Database::open(location, error);
-    if (db.is_open() && !(db.exec(schema, &error) && db.exec(SqliteAccounts::schema, &error)))
+    // A new file's tables are made in one transaction: one wait on the disk,
+    // not one for each table. A failure closes the file, which takes it back.
+    if (db.is_open()
+        && !(db.exec("BEGIN IMMEDIATE", &error) && db.exec(schema, &error) && db.exec(SqliteAccounts::schema, &error)
+            && db.exec("COMMIT", &error)))
         db = sqlite::Database();
     if (!db.is_open()) {
         log.error("table store " + location + " cannot be opened: " + error);
@@ -217,6 +221,11 @@ void SqliteTables::seed(const std::filesystem::path& content_dir)
         log().warning("content tables in " + folder.string() + " cannot be listed: " + error.message());
     std::sort(files.begin(), files.end());
 
+    // A first run stores every table in one transaction, so that it waits on
+    // the disk once; each table in a savepoint of it, so that one that cannot
+    // be stored leaves the others. A start with every table stored writes nothing.
+    std::optional<Transaction> seeding;
+    std::vector<std::string> stored_tables;
     for (const auto& file : files) {
         const std::string name = file.stem().string();
         Header stored;
@@ -232,9 +241,23 @@ void SqliteTables::seed(const std::filesystem::path& content_dir)
             log().error(csv.error + " (content table " + name + " left as it was)");
             continue;
         }
-        if (replace_table(name, *csv.table))
-            log().info("content table " + name + " loaded from " + file.string());
+        if (!seeding && !seeding.emplace(db_).is_open()) {
+            log().error("content tables cannot be seeded: " + db_.last_error());
+            return;
+        }
+        if (const std::string problem = write_table(name, *csv.table); !problem.empty())
+            log().error("content table " + name + " not replaced: " + problem);
+        else
+            stored_tables.push_back(name + " loaded from " + file.string());
     }
+    if (stored_tables.empty())
+        return;
+    if (!seeding->commit()) {
+        log().error("content tables cannot be seeded: " + db_.last_error());
+        return;
+    }
+    for (const std::string& stored : stored_tables)
+        log().info("content table " + stored);
 }
 
 SqliteTables::Lookup SqliteTables::read_header(std::string_view table, Header& header)
@@ -577,20 +600,33 @@ bool SqliteTables::replace_table(std::string_view name, const CsvTable& table)
     std::string error = check_name("table name", name);
     if (error.empty()) {
         Transaction transaction(db_);
-        bool stored = transaction.is_open() && write_header(name, table.header)
-            && fresh(delete_rows_).bind(1, name).run();
-        for (auto row = table.rows.begin(); stored && row != table.rows.end(); ++row) {
-            Json cells = Json::array();
-            for (const auto& cell : *row)
-                cells.push_back(csv_cell(cell));
-            stored = insert_row(name, dump(cells));
-        }
-        if (!stored || !transaction.commit())
+        if (!transaction.is_open())
+            error = "storage error: " + db_.last_error();
+        else if (error = write_table(name, table); error.empty() && !transaction.commit())
             error = "storage error: " + db_.last_error();
     }
     if (!error.empty())
         log().error("content table " + std::string(name) + " not replaced: " + error);
     return error.empty();
+}
+
+std::string SqliteTables::write_table(std::string_view name, const CsvTable& table)
+{
+    if (!db_.exec("SAVEPOINT table_write"))
+        return "storage error: " + db_.last_error();
+    bool stored = write_header(name, table.header) && fresh(delete_rows_).bind(1, name).run();
+    for (auto row = table.rows.begin(); stored && row != table.rows.end(); ++row) {
+        Json cells = Json::array();
+        for (const auto& cell : *row)
+            cells.push_back(csv_cell(cell));
+        stored = insert_row(name, dump(cells));
+    }
+    if (stored && db_.exec("RELEASE table_write"))
+        return {};
+    const std::string error = "storage error: " + db_.last_error();
+    db_.exec("ROLLBACK TO table_write");
+    db_.exec("RELEASE table_write");
+    return error;
 }
 
 } // namespace pingxi

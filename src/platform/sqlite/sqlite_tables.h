@@ -86,6 +86,9 @@ private:
     Lookup read_header(std::string_view table, Header& header);
     bool write_header(std::string_view table, const Header& header);
     bool insert_row(std::string_view table, const std::string& cells);
+    // The table's header and rows in place of what it held, inside the open
+    // transaction; empty when stored, else why not (and nothing changed).
+    std::string write_table(std::string_view name, const CsvTable& table);
     // Empty when the session may use the table at all, else why not.
     // Empty when the table, field and value may be asked for, else why not.
     std::string request_error(std::string_view table, const Match* match) const;
