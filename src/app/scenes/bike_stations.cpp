@@ -71,6 +71,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         auto& information = marker.add_component<YouBikeInformation>();
         information.Number = station.number;
         information.StationName = station.name;
+        information.Where = station.where;
         information.Name = &ui::label(world, "Name", panel.object(), Place::top(94.0f, {880.0f, 80.0f}), std::string(station.name), 52.0f,
             ui::palette::paper, Text::Alignment::middle_left);
         information.State = &ui::label(world, "State", panel.object(), Place::top(184.0f, {880.0f, 80.0f}), std::string("—"), 56.0f,
