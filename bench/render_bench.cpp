@@ -115,7 +115,7 @@ void RenderMapScene(benchmark::State& state)
 {
     std::string error;
     auto font = TtfGlyphSource::open(TtfGlyphSource::default_file, TtfGlyphSource::default_family, error);
-    auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file, MapProjection{}, error);
+    auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content", MapProjection{}, error);
     if (!font || !map) {
         state.SkipWithError(error.c_str());
         return;

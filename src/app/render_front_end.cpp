@@ -76,7 +76,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
     if (error = data_folder_problem(settings.data_dir); !error.empty())
         return nullptr;
 
-    auto map = MapData::load(settings.content_dir / MapData::content_file, front_end->projection_, error);
+    auto map = MapData::load(settings.content_dir, front_end->projection_, error);
     if (!map)
         return nullptr;
     front_end->map_ = std::move(*map);
@@ -88,7 +88,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
 
     switch (options.location) {
     case RenderOptions::Location::keyboard_walk: {
-        auto walk = std::make_unique<KeyboardWalk>(main_area_start, front_end->projection_);
+        auto walk = std::make_unique<KeyboardWalk>(*front_end->map_.start, front_end->projection_);
         front_end->walk_ = walk.get();
         front_end->location_ = std::move(walk);
         break;

@@ -2,11 +2,14 @@
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/world.h"
+#include "story/Tandro.h"
+#include "story/Tandro_PingXi.h"
 
 #include <nlohmann/json.hpp>
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -125,6 +128,38 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
         };
         const std::string type = geometry->value("type", "");
         const auto* coordinates = geometry->contains("coordinates") ? &(*geometry)["coordinates"] : nullptr;
+        if (kind == "landmark" || kind == "bike_station" || kind == "start" || kind == "area_check") {
+            if (type != "Point" || !coordinates || !coordinates->is_array() || coordinates->size() < 2
+                || !(*coordinates)[0].is_number() || !(*coordinates)[1].is_number()) {
+                error = where + "a " + kind + "'s geometry must be a Point of [longitude, latitude]";
+                return std::nullopt;
+            }
+            const GeoPosition at{(*coordinates)[1].get<double>(), (*coordinates)[0].get<double>()};
+            if (std::abs(at.latitude) > 90.0 || std::abs(at.longitude) > 180.0) {
+                error = where + "a point lies off the earth (is it [longitude, latitude]?)";
+                return std::nullopt;
+            }
+            const std::string name = properties->value("name", "");
+            if (kind == "start" || kind == "area_check") {
+                (kind == "start" ? map.start : map.area_check) = at;
+                continue;
+            }
+            if (name.empty()) {
+                error = where + "a " + kind + " needs a name";
+                return std::nullopt;
+            }
+            if (kind == "bike_station") {
+                map.bike_stations.push_back({name, at});
+                continue;
+            }
+            const std::string mission = properties->value("mission", "");
+            if (mission.empty()) {
+                error = where + "a landmark needs the mission it starts";
+                return std::nullopt;
+            }
+            map.landmarks.push_back({mission, name, at, properties->value("storename", "")});
+            continue;
+        }
         if (kind == "place") {
             Place place{properties->value("name", ""), Vec3(0.0f)};
             if (type != "Point" || !coordinates || !point_of(*coordinates, place.at)) {
@@ -169,7 +204,7 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
             if (kind == known.name)
                 look = &known;
         if (!look) {
-            error = where + "its kind must be river, rail, road, building, hill or place, not '" + kind + "'";
+            error = where + "its kind must be river, rail, road, building, hill, place, landmark, bike_station, start or area_check, not '" + kind + "'";
             return std::nullopt;
         }
         line.kind = look->kind;
@@ -198,19 +233,50 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
     return map;
 }
 
-std::optional<MapData> MapData::load(const std::filesystem::path& file, const MapProjection& projection, std::string& error)
+std::optional<MapData> MapData::load(const std::filesystem::path& content_dir, const MapProjection& projection, std::string& error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "no map file at " + file.string();
+    auto read = [&](const char* name) -> std::optional<MapData> {
+        const std::filesystem::path file = content_dir / name;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = "no map file at " + file.string();
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto map = parse(text.str(), projection, error);
+        if (!map)
+            error = file.string() + ": " + error;
+        return map;
+    };
+    std::optional<MapData> map = read(content_file);
+    if (!map)
+        return std::nullopt;
+    std::optional<MapData> story = read(places_file);
+    if (!story)
+        return std::nullopt;
+    const std::string in_places = (content_dir / places_file).string() + ": ";
+    if (!story->start || !story->area_check) {
+        error = in_places + "needs a \"start\" and an \"area_check\" point";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto map = parse(text.str(), projection, error);
-    if (!map)
-        error = file.string() + ": " + error;
+    std::vector<std::string_view> missions(std::begin(Tandro::missions), std::end(Tandro::missions));
+    missions.insert(missions.end(), Tandro_PingXi::missions.begin(), Tandro_PingXi::missions.end());
+    for (std::string_view mission : missions)
+        if (std::none_of(story->landmarks.begin(), story->landmarks.end(), [&](const Landmark& l) { return l.mission == mission; })) {
+            error = in_places + "has no landmark for " + std::string(mission);
+            return std::nullopt;
+        }
+    map->landmarks = std::move(story->landmarks);
+    map->bike_stations = std::move(story->bike_stations);
+    map->start = story->start;
+    map->area_check = story->area_check;
     return map;
+}
+
+const MapData::Landmark& MapData::landmark(std::string_view mission) const
+{
+    return *std::find_if(landmarks.begin(), landmarks.end(), [&](const Landmark& l) { return l.mission == mission; });
 }
 
 void MapData::build(World& world, SceneObject* parent) const

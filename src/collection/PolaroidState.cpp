@@ -2,11 +2,11 @@
 
 #include "collection/Polaroid.h"
 #include "platform/pref_store.h"
-#include "platform/render/text_layout.h"
 #include "platform/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/utf8.h"
 #include "platform/world.h"
 #include "state/ProgressKeys.h"
 
@@ -38,7 +38,7 @@ void PolaroidState::Preview()
     // full lines if that is more; length in characters, not UTF-8 bytes.
     const auto& story = Polaroid->Story;
     const int pieces = static_cast<int>(std::count(story.begin(), story.end(), '\n')) + 1;
-    const int full_lines = static_cast<int>(decode_utf8(story).size()) / characters_per_line;
+    const int full_lines = static_cast<int>(utf8::decode(story).size()) / characters_per_line;
     const int lines = std::max(pieces + 1, full_lines);
     StoryHeight->size_delta = Vec2{0.0f, line_height * static_cast<float>(lines)};
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -68,6 +69,36 @@ std::optional<std::int64_t> seconds(const Json& object, const char* key)
     return found->get<std::int64_t>();
 }
 
+// A latitude or longitude in degrees, as a JSON number or as text holding one.
+std::optional<double> degrees(const Json& object, const char* key, double limit)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        return std::nullopt;
+    double value = 0.0;
+    if (found->is_number())
+        value = found->get<double>();
+    else if (found->is_string()) {
+        const std::string& text = found->get_ref<const std::string&>();
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty())
+            return std::nullopt;
+    } else
+        return std::nullopt;
+    if (!std::isfinite(value) || std::abs(value) > limit)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<GeoPosition> place(const Json& object, const char* latitude_key, const char* longitude_key)
+{
+    const std::optional<double> latitude = degrees(object, latitude_key, 90.0);
+    const std::optional<double> longitude = degrees(object, longitude_key, 180.0);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return GeoPosition{*latitude, *longitude};
+}
+
 // "2024-05-01 08:00:00" in Taiwan's time (UTC+8), as the YouBike feed writes it.
 std::optional<std::int64_t> taipei_time(const Json& object, const char* key)
 {
@@ -127,6 +158,7 @@ void read_youbike2(const Json& entry, BikeStation& station)
     station.reported_at = taipei_time(entry, "srcUpdateTime");
     if (!station.reported_at)
         station.reported_at = taipei_time(entry, "updateTime");
+    station.where = place(entry, "latitude", "longitude");
 }
 
 const Json* gbfs_stations(const Json& file)
@@ -168,6 +200,7 @@ std::optional<std::vector<BikeStation>> read_gbfs(const Json& information, const
                 station.reported_at = seconds(*state->second, "last_reported");
                 if (!station.reported_at)
                     station.reported_at = file_time;
+                station.where = place(entry, "lat", "lon");
             }
         }
         stations.push_back(std::move(station));

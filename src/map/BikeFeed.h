@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/location/geo_position.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@ struct BikeStation {
     bool in_service = true;
     // When the service last heard from the station, in seconds since 1970.
     std::optional<std::int64_t> reported_at;
+    // Where the feed puts it, when it says.
+    std::optional<GeoPosition> where;
 };
 
 // The feeds the bike panel reads, each from paths below one base address:

@@ -94,17 +94,31 @@ ScriptedSequence YouBikeInformation::request(std::vector<std::shared_ptr<const D
         fail(unavailable_text, "the bike-share answer is not a list of stations");
         co_return;
     }
-    // By name over the whole list: a station that moved in it is still found,
-    // and one that is gone never shows another's figures.
-    for (std::size_t i = 0; i < stations->size(); ++i) {
-        const BikeStation& station = (*stations)[i];
-        if (station.name && *station.name == StationName) {
-            Number = static_cast<int>(i);
-            show(station, downloads.back()->received_at);
-            co_return;
-        }
+    if (const std::optional<std::size_t> found = find(*stations)) {
+        Number = static_cast<int>(*found);
+        show((*stations)[*found], downloads.back()->received_at);
+        co_return;
     }
     fail("找不到這個站的資料", "no station named " + StationName + " in the bike-share answer");
+}
+
+// By name over the whole list, then by place: a station that moved in the
+// list is still found, and one that is gone never shows another's figures.
+std::optional<std::size_t> YouBikeInformation::find(const std::vector<BikeStation>& stations) const
+{
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        if (stations[i].name && *stations[i].name == StationName)
+            return i;
+    std::optional<std::size_t> nearest;
+    double nearest_metres = match_metres;
+    if (Where)
+        for (std::size_t i = 0; i < stations.size(); ++i)
+            if (stations[i].name && stations[i].where)
+                if (const double metres = metres_between(*Where, *stations[i].where); metres <= nearest_metres) {
+                    nearest = i;
+                    nearest_metres = metres;
+                }
+    return nearest;
 }
 
 void YouBikeInformation::show(const BikeStation& station, std::int64_t received_at)

@@ -30,6 +30,10 @@ public:
     int Number = 0;
     // As the service spells it.
     std::string StationName;
+    // Where the station stands: a feed that spells its name otherwise is
+    // read for the station it lists nearest, within match_metres.
+    std::optional<GeoPosition> Where;
+    static constexpr double match_metres = 50.0;
     Text* Name = nullptr;
     Text* State = nullptr;
     // The service's base address; the feed gives the paths below it.
@@ -58,6 +62,7 @@ private:
     void fail(const std::string& why, const std::string& log_line);
     void show_age();
     std::string age_text() const;
+    std::optional<std::size_t> find(const std::vector<BikeStation>& stations) const;
 
     int openings_ = 0;
     // When the figures shown were true, as the frame clock and the service tell.

@@ -1,4 +1,5 @@
 #include "platform/csv_reader.h"
+#include "platform/utf8.h"
 
 #include <csv.h>
 
@@ -15,48 +16,6 @@ namespace {
 CsvResult refuse(std::string_view name, std::size_t line, std::string_view what)
 {
     return {std::nullopt, std::string(name) + ":" + std::to_string(line) + ": " + std::string(what)};
-}
-
-// Offset of the first byte that does not start a well-formed UTF-8 sequence
-// (no overlong forms, no surrogates, nothing above U+10FFFF).
-std::optional<std::size_t> first_invalid_utf8(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        // The allowed range of the second byte narrows for the lead bytes
-        // that could start an overlong form, a surrogate or too large a value.
-        std::size_t length = 4;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead == 0xF0) {
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            high = 0x8F;
-        } else if (lead < 0xF1 || lead > 0xF3) {
-            return at;
-        }
-        if (at + length > text.size())
-            return at;
-        const auto second = static_cast<unsigned char>(text[at + 1]);
-        if (second < low || second > high)
-            return at;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-                return at;
-        at += length;
-    }
-    return std::nullopt;
 }
 
 // The end of the physical line that starts at `from`: after LF, CRLF or a lone CR.
@@ -169,7 +128,7 @@ CsvResult CsvReader::read_text(std::string_view text, std::string_view name)
     // Fed one physical line at a time, so that an error knows its line.
     for (std::size_t from = 0; from < text.size(); ++collector.line) {
         const auto line = text.substr(from, line_end(text, from) - from);
-        if (first_invalid_utf8(line))
+        if (utf8::first_invalid(line))
             return refuse(name, collector.line, "not valid UTF-8");
         if (csv_parse(parser.get(), line.data(), line.size(), on_field, on_record, &collector) != line.size())
             return refuse(name, collector.line, parse_error_text(csv_error(parser.get())));

@@ -2,7 +2,7 @@
 
 #include "platform/scene_object.h"
 #include "platform/ui/text.h"
-#include "platform/ui/utf8.h"
+#include "platform/utf8.h"
 #include "platform/world.h"
 
 #include <algorithm>

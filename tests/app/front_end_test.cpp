@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/art/ArtBook.h"
+#include "app/content/ContentCatalogue.h"
 #include "app/render_map_data.h"
 #include "app/render_options.h"
 #include "platform/render/mesh_renderer.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,7 +101,7 @@ TEST(DataFolder, AFolderThatCannotBeUsedIsNamed)
 TEST(MapData, TheShippedMapHasTheRiverTheRailLineAndRoadsAroundPingxi)
 {
     std::string error;
-    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file, MapProjection{}, error);
+    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content", MapProjection{}, error);
     ASSERT_TRUE(map) << error;
     int rivers = 0, rails = 0, roads = 0;
     float nearest_rail_point = 1e9f;
@@ -130,7 +132,7 @@ TEST(MapData, BadFeaturesAreNamed)
     const Case cases[] = {
         {"{", "not JSON"},
         {"[]", "not a GeoJSON feature collection"},
-        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail, road, building, hill or place, not 'canal'"},
+        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail, road, building, hill, place, landmark, bike_station, start or area_check, not 'canal'"},
         {R"({"features":[{"properties":{"kind":"building"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}}]})",
             "feature 1: its geometry must be a Polygon"},
         {R"({"features":[{"properties":{"kind":"hill","height":0},"geometry":{"type":"Polygon","coordinates":[[[121.7,25.0],[121.8,25.0],[121.8,25.1]]]}}]})",
@@ -156,13 +158,30 @@ TEST(MapData, BadFeaturesAreNamed)
     }
 }
 
+// Each shop that a landmark of the map's data names is one the content check
+// looks for in the "Shop" table, and no other.
+TEST(MapData, TheLandmarksShopsAreTheOnesTheContentCheckKnows)
+{
+    std::string error;
+    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content", MapProjection{}, error);
+    ASSERT_TRUE(map) << error;
+    std::set<std::pair<std::string, std::string>> in_map, in_catalogue;
+    for (const MapData::Landmark& landmark : map->landmarks)
+        if (!landmark.storename.empty())
+            in_map.insert({landmark.storename, landmark.mission});
+    for (const ContentCatalogue::ShopLandmark& shop : ContentCatalogue::shops())
+        in_catalogue.insert({std::string(shop.Storename), std::string(shop.MissionName)});
+    EXPECT_EQ(in_map, in_catalogue);
+    EXPECT_EQ(map->bike_stations.size(), 3u);
+}
+
 // The old street's houses, the valley's hills and the names of its places
 // stand where a player who knows Pingxi looks for them.
 TEST(MapData, TheShippedMapHasPingxisHousesHillsAndPlaceNames)
 {
     std::string error;
     const MapProjection projection;
-    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file, projection, error);
+    const auto map = MapData::load(std::filesystem::path(PINGXI_SOURCE_DIR) / "content", projection, error);
     ASSERT_TRUE(map) << error;
     const Vec3 old_street = projection.to_map({25.02600, 121.73930});
     int houses_on_the_old_street = 0, hills = 0;
@@ -221,8 +240,8 @@ struct RunSetUp {
         settings.data_dir = dir / "data";
         settings.content_dir = dir / "content";
         std::filesystem::create_directories(settings.content_dir / "map");
-        std::filesystem::copy_file(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / MapData::content_file,
-            settings.content_dir / MapData::content_file);
+        for (const char* file : {MapData::content_file, MapData::places_file})
+            std::filesystem::copy_file(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / file, settings.content_dir / file);
         options.headless = true;
         options.script = dir / "script.txt";
         options.font_file = TtfGlyphSource::default_file;
@@ -257,6 +276,12 @@ TEST(FrontEnd, EachBadSetUpGivesOneClearLine)
         {"font", [](RunSetUp& s) { s.options.font_file = s.dir / "none.ttc"; }, "no font file at @/none.ttc"},
         {"map", [](RunSetUp& s) { std::filesystem::remove(s.settings.content_dir / MapData::content_file); },
             "no map file at @/content/map/pingxi.geojson"},
+        {"places", [](RunSetUp& s) { std::filesystem::remove(s.settings.content_dir / MapData::places_file); },
+            "no map file at @/content/map/places.geojson"},
+        {"a landmark", [](RunSetUp& s) { write(s.settings.content_dir / MapData::places_file, R"({"features":[
+            {"type":"Feature","properties":{"kind":"start"},"geometry":{"type":"Point","coordinates":[121.7236,25.024]}},
+            {"type":"Feature","properties":{"kind":"area_check"},"geometry":{"type":"Point","coordinates":[121.7393,25.026]}}]})"); },
+            "@/content/map/places.geojson: has no landmark for MissionTutorial1"},
         {"data", [](RunSetUp& s) { s.settings.data_dir = s.options.script; }, "cannot use the data folder @/script.txt"},
         {"script", [](RunSetUp& s) { write(s.options.script, "frames 1\nfly 3\n"); }, "@/script.txt line 2: unknown command 'fly'"},
         {"track",

@@ -45,7 +45,7 @@ struct ShippedContent {
     std::unique_ptr<ArtBook> art = font ? std::make_unique<ArtBook>(*font) : nullptr;
     std::unique_ptr<CollectionContent> collection = art ? CollectionContent::load(folder, *art, error) : nullptr;
     MapProjection projection;
-    std::optional<MapData> map = MapData::load(folder / MapData::content_file, projection, error);
+    std::optional<MapData> map = MapData::load(folder, projection, error);
     std::map<std::string, std::string> tables = read_tables();
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/utf8.h"
 #include "support/scene_harness.h"
 
 #include <gtest/gtest.h>
@@ -162,10 +163,10 @@ TEST(TtfGlyphSource, AMissingFileOrFaceSaysWhich)
 
 TEST(TextLayout, MalformedUtf8BecomesReplacementCharacters)
 {
-    EXPECT_EQ(decode_utf8("平a"), U"平a");
-    EXPECT_EQ(decode_utf8("\xe5\xb9"), U"\ufffd\ufffd");      // cut short
-    EXPECT_EQ(decode_utf8("\xc0\xafx"), U"\ufffd\ufffdx");    // overlong
-    EXPECT_EQ(decode_utf8("\xed\xa0\x80"), U"\ufffd\ufffd\ufffd"); // a surrogate
+    EXPECT_EQ(utf8::decode("平a"), U"平a");
+    EXPECT_EQ(utf8::decode("\xe5\xb9"), U"\ufffd\ufffd");      // cut short
+    EXPECT_EQ(utf8::decode("\xc0\xafx"), U"\ufffd\ufffdx");    // overlong
+    EXPECT_EQ(utf8::decode("\xed\xa0\x80"), U"\ufffd\ufffd\ufffd"); // a surrogate
 }
 
 TEST(TextLayout, LinesBreakAtSpacesOrBetweenCharacters)

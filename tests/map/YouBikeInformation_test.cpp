@@ -61,6 +61,7 @@ struct Station {
         state.set_text("—");
         information.Number = 1;
         information.StationName = "平溪車站";
+        information.Where = GeoPosition{25.02546, 121.73850};
         information.Name = &name;
         information.State = &state;
         information.Updated = &updated;
@@ -141,6 +142,18 @@ TEST(BikeAnswers, EachAnswerOfTheServiceAsThePanelShowsIt)
             BikeFeed::Kind::youbike2, "暫停營運", "剛剛更新", nullptr},
         {"YouBike 2.0 without its counts", serve("/youbike_immediate.json", json::array({{{"sna", "YouBike2.0_平溪車站"}, {"available_rent_bikes", "many"}}}).dump()),
             BikeFeed::Kind::youbike2, "—", "找不到這個站的資料", "no station named"},
+        {"YouBike 2.0 spelling the name otherwise, at the station's place",
+            serve("/youbike_immediate.json", json::array({{{"sna", "YouBike2.0_平溪火車站"}, {"available_rent_bikes", 7}, {"available_return_bikes", 3}, {"latitude", "25.02550"}, {"longitude", "121.73852"}}}).dump()),
+            BikeFeed::Kind::youbike2, "有7輛車可借", "剛剛更新", nullptr},
+        {"YouBike 2.0, another station 120 m away is not this one",
+            serve("/youbike_immediate.json", json::array({{{"sna", "YouBike2.0_平溪國小"}, {"available_rent_bikes", 7}, {"available_return_bikes", 3}, {"latitude", 25.02654}, {"longitude", 121.73850}}}).dump()),
+            BikeFeed::Kind::youbike2, "—", "找不到這個站的資料", "no station named"},
+        {"GBFS spelling names otherwise: the nearer of two within reach",
+            [](httplib::Server& s) {
+                serve("/station_information.json", json{{"data", {{"stations", {{{"station_id", "far"}, {"name", "平溪老街口"}, {"lat", 25.02582}, {"lon", 121.73850}}, {{"station_id", "near"}, {"name", "平溪火車站"}, {"lat", 25.02555}, {"lon", 121.73850}}}}}}}.dump())(s);
+                serve("/station_status.json", json{{"data", {{"stations", {{{"station_id", "far"}, {"num_bikes_available", 9}, {"num_docks_available", 1}}, {{"station_id", "near"}, {"num_bikes_available", 2}, {"num_docks_available", 8}}}}}}}.dump())(s);
+            },
+            BikeFeed::Kind::gbfs, "有2輛車可借", "剛剛更新", nullptr},
         {"GBFS joined by station, reported ten minutes ago",
             [ten_minutes_ago](httplib::Server& s) {
                 serve("/station_information.json", json{{"last_updated", ten_minutes_ago}, {"ttl", 60}, {"data", {{"stations", {{{"station_id", "a"}, {"name", "十分車站"}}, {{"station_id", "b"}, {"name", "平溪車站"}}}}}}}.dump())(s);

@@ -12,6 +12,7 @@
 #include "app/art/tiles.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
+#include "platform/utf8.h"
 
 #include <cmath>
 #include <utility>
@@ -96,7 +97,7 @@ const Sprite& ArtBook::handwriting(std::string_view words)
     if (const auto found = titles_.find(words); found != titles_.end())
         return found->second;
     float advance = 0.0f;
-    for (char32_t codepoint : decode_utf8(words))
+    for (char32_t codepoint : utf8::decode(words))
         advance += static_cast<float>(hand_.rasterize(codepoint, hand_pixel_size).advance);
     const float height = static_cast<float>(handwriting_height);
     const int width = static_cast<int>(std::ceil(advance + hand_slant * height + 2.0f * hand_margin));

@@ -3,6 +3,7 @@
 #include "platform/render/glyph_source.h"
 #include "platform/render/rgba_image.h"
 #include "platform/render/text_layout.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +222,7 @@ float Drawing::handwrite(GlyphSource& font, std::string_view utf8, Point pen, in
     const FontMetrics metrics = font.metrics(pixel_size);
     float x = pen.x;
     int index = 0;
-    for (char32_t codepoint : decode_utf8(utf8)) {
+    for (char32_t codepoint : utf8::decode(utf8)) {
         const GlyphBitmap glyph = font.rasterize(codepoint, pixel_size);
         // A fixed wobble, the same on every run: a small turn and a lift.
         const float turn = 0.06f * std::sin(static_cast<float>(index) * 2.3f + 0.7f);

@@ -4,6 +4,7 @@
 #include "app/art/scenery.h"
 #include "platform/render/glyph_source.h"
 #include "platform/render/text_layout.h"
+#include "platform/utf8.h"
 
 namespace pingxi::lanterns {
 
@@ -18,7 +19,7 @@ void letter(Drawing& d, GlyphSource& font, std::string_view text, Point centre, 
 {
     const FontMetrics metrics = font.metrics(pixel_size);
     float advance = 0.0f;
-    for (char32_t codepoint : decode_utf8(text))
+    for (char32_t codepoint : utf8::decode(text))
         advance += static_cast<float>(font.rasterize(codepoint, pixel_size).advance);
     d.handwrite(font, text, {centre.x - advance * 0.5f, centre.y - static_cast<float>(metrics.line_height) * 0.5f}, pixel_size,
         paper_ink, 0.0f);

@@ -2,6 +2,7 @@
 
 #include "app/art/ArtBook.h"
 #include "app/art/story_end_art.h"
+#include "app/render_map_data.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -21,19 +22,6 @@ namespace pingxi {
 
 namespace {
 
-struct Station {
-    const char* name; // as the service spells it
-    GeoPosition where;
-    int number;       // the scene's guess of its place in the list
-};
-// By the station's side square, at the old street's east end, and at
-// Jingtong station up the line.
-constexpr Station stations[] = {
-    {"平溪車站", {25.02546, 121.73850}, 0},
-    {"平溪老街", {25.02596, 121.73972}, 1},
-    {"菁桐車站", {25.02400, 121.72350}, 2},
-};
-
 constexpr float marker_width = 7.0f;
 constexpr float marker_height = 8.75f;
 
@@ -44,7 +32,9 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
     const ArtBook& art = *context.art;
     SceneObject& canvas = ui::canvas(world, "BikeInfo", 1, view.home);
     auto& scaler = *canvas.get_component<CanvasScaler>();
-    for (const Station& station : stations) {
+    const std::vector<MapData::BikeStation>& stations = context.map->bike_stations;
+    for (std::size_t number = 0; number < stations.size(); ++number) {
+        const MapData::BikeStation& station = stations[number];
         SceneObject& marker = world.create(std::string("YouBike ") + station.name, view.home);
         const Vec3 ground = context.projection->to_map(station.where);
         marker.transform().set_position({ground.x, marker_height * 0.5f, ground.z});
@@ -69,9 +59,11 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         ui::label(world, "Heading", panel.object(), Place::top(24.0f, {880.0f, 60.0f}), std::string("YouBike 微笑單車"), 36.0f,
             ui::palette::lantern_soft, Text::Alignment::middle_left);
         auto& information = marker.add_component<YouBikeInformation>();
-        information.Number = station.number;
+        // The scene's guess of its place in the service's list.
+        information.Number = static_cast<int>(number);
         information.StationName = station.name;
-        information.Name = &ui::label(world, "Name", panel.object(), Place::top(94.0f, {880.0f, 80.0f}), std::string(station.name), 52.0f,
+        information.Where = station.where;
+        information.Name = &ui::label(world, "Name", panel.object(), Place::top(94.0f, {880.0f, 80.0f}), station.name, 52.0f,
             ui::palette::paper, Text::Alignment::middle_left);
         information.State = &ui::label(world, "State", panel.object(), Place::top(184.0f, {880.0f, 80.0f}), std::string("—"), 56.0f,
             ui::palette::terminal, Text::Alignment::middle_left);

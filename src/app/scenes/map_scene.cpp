@@ -6,7 +6,6 @@
 #include "app/scenes/TandroGate.h"
 #include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
-#include "account/AccountData.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/NorSwitch.h"
 #include "map/CameraHandle.h"
@@ -77,6 +76,9 @@ void build_map_scene(World& world, const SceneContext& context)
     for (Button* button : face.features)
         tandro.FeaturesButton.push_back(&button->object());
     tandro.Landmark = view.landmarks;
+    // The tutorials' image targets with their content; the story itself
+    // never reads them.
+    tandro.ARContent = {investigation.first_search->object().parent(), investigation.second_search->object().parent()};
     tandro.MapCamera = view.camera;
     tandro.PlayerTarget = &view.player->transform();
 

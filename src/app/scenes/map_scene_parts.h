@@ -3,6 +3,7 @@
 // The pieces of the map scene, each built by its own file and wired together
 // by build_map_scene.
 
+#include "app/render_map_data.h"
 #include "app/scenes/scene_context.h"
 #include "platform/location/geo_position.h"
 #include "platform/rotation.h"
@@ -49,19 +50,11 @@ struct MapView {
 };
 MapView build_map_view(World& world, const SceneContext& context);
 
-// Where a first run starts: Jingtong station, by the main area's first landmark.
-inline constexpr GeoPosition main_area_start{25.02400, 121.72360};
-
-// A mission's landmark at its place, in the landmark group `group` ("1" the
-// main area's, "2" Pingxi's), with its name over it on the map's labels.
-struct LandmarkPlace {
-    const char* mission;
-    const char* name;
-    GeoPosition where;
-    const char* storename; // a shop the "Shop" table opens and closes, or empty
-};
-SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const char* group, const SceneContext& context);
-void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name);
+// A mission's landmark at its place in the map's data, in the landmark group
+// `group` ("1" the main area's, "2" Pingxi's), with its name over it on the
+// map's labels.
+SceneObject& add_landmark(World& world, SceneObject& home, const MapData::Landmark& place, const char* group, const SceneContext& context);
+void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const std::string& name);
 
 // "MainUI": the guide's title box and chat, the guide buttons, the feature
 // buttons and the panels the story shows over them.

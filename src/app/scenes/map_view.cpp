@@ -23,6 +23,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
+#include "story/Tandro.h"
 
 #include <memory>
 #include <string>
@@ -30,15 +31,6 @@
 namespace pingxi {
 
 namespace {
-
-// The main area's missions at Jingtong, one stop up the line from Pingxi,
-// where the player starts: the station, the old street east of it, and a
-// cafe at its far end.
-constexpr LandmarkPlace main_area[] = {
-    {"MissionTutorial1", "菁桐車站", main_area_start, ""},
-    {"MissionTutorial2", "菁桐老街", {25.02425, 121.72415}, ""},
-    {"MissionRAvaCafe", "ZDAY 咖啡", {25.02455, 121.72475}, "ZDAY 咖啡"},
-};
 
 // The landmarks' group: their running flag is "InMission1".
 constexpr const char* main_area_group = "1";
@@ -80,7 +72,7 @@ SceneObject& add_player(World& world, SceneObject& home)
 // marker with its collider, picture, glow and billboard; the tag panel
 // (tagged "MapTag") above it; and the start button, two levels below the
 // marker, tagged with its mission.
-SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& place, const char* group, const SceneContext& context)
+SceneObject& add_landmark(World& world, SceneObject& home, const MapData::Landmark& place, const char* group, const SceneContext& context)
 {
     const ArtBook& art = *context.art;
     SceneObject& marker = world.create(std::string("Landmark ") + place.mission, &home);
@@ -125,7 +117,7 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
 // The landmark's name on its marker's top edge, clear of the player's marker
 // on the ground below, and, while its panel is open, the mission's state on
 // the start button's top edge.
-void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const char* name)
+void label_landmark(World& world, SceneObject& canvas, const MapView& view, SceneObject& marker, const std::string& name)
 {
     auto& scaler = *canvas.get_component<CanvasScaler>();
     Landmark& landmark = *marker.get_component<Landmark>();
@@ -154,7 +146,7 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
 
 // The way to the next open landmark while it is off the screen, kept clear
 // of the main interface's bar at the bottom.
-void add_pointer(World& world, SceneObject& canvas, const MapView& view)
+void add_pointer(World& world, SceneObject& canvas, const MapView& view, const MapData& map)
 {
     constexpr Vec2 size{276.0f, 112.0f};
     SceneObject& holder = ui::group(world, "Way to the next landmark", canvas, Place::fill());
@@ -162,8 +154,10 @@ void add_pointer(World& world, SceneObject& canvas, const MapView& view)
     auto& pointer = holder.add_component<LandmarkPointer>();
     pointer.MapCamera = view.camera;
     pointer.PlayerTarget = &view.player->transform();
-    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
-        pointer.Places.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
+    for (SceneObject* marker : view.landmarks) {
+        Landmark* landmark = marker->get_component<Landmark>();
+        pointer.Places.push_back({landmark, map.landmark(landmark->MissionName).name});
+    }
     pointer.Pointer = &label.object();
     pointer.Label = &label;
     pointer.scaler = canvas.get_component<CanvasScaler>();
@@ -182,21 +176,22 @@ MapView build_map_view(World& world, const SceneContext& context)
     context.map->build(world, &map);
     add_map_camera(world, *view.home, view);
     view.player = &add_player(world, *view.home);
-    const Vec3 start = context.projection->to_map(main_area_start);
+    const Vec3 start = context.projection->to_map(*context.map->start);
     view.player->transform().set_position(start);
     // The oblique view stands back from where the player starts.
     view.camera->object().transform().set_position(view.camera->object().transform().position() + start);
     view.repos->PlayerTarget = &view.player->transform();
     // Straight under the map view: a marker's parent has no parent, so a tap
     // on the marker itself is never taken for a start button.
-    for (const LandmarkPlace& place : main_area)
-        view.landmarks.push_back(&add_landmark(world, *view.home, place, main_area_group, context));
+    // The main area's missions at Jingtong, one stop up the line from Pingxi.
+    for (std::string_view mission : Tandro::missions)
+        view.landmarks.push_back(&add_landmark(world, *view.home, context.map->landmark(mission), main_area_group, context));
 
     SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
     view.labels = &labels;
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
-        label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
-    add_pointer(world, labels, view);
+        label_landmark(world, labels, view, *view.landmarks[i], context.map->landmark(Tandro::missions[i]).name);
+    add_pointer(world, labels, view, *context.map);
     return view;
 }
 

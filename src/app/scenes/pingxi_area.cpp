@@ -26,18 +26,6 @@ namespace pingxi {
 
 namespace {
 
-constexpr LandmarkPlace missions[] = {
-    {"MissionPingXi01", "平溪車站", {25.02545, 121.73830}, ""},
-    {"MissionPingXi02", "鐵道橋下", {25.02572, 121.73902}, ""},
-    {"MissionPingXi03", "天燈店", {25.02600, 121.73955}, ""},
-    {"MissionPingXi04", "碳場咖啡", {25.02640, 121.73995}, "碳場咖啡"},
-    {"MissionPingXi05", "車站售票口", {25.02522, 121.73872}, ""},
-    {"MissionPingXi06", "老街民宿", {25.02655, 121.73890}, ""},
-    {"MissionPingXi07", "天燈工作室", {25.02688, 121.73940}, ""},
-    {"MissionPingXi08", "老街郵筒", {25.02712, 121.74012}, ""},
-};
-// In the middle of the old street: every landmark lies well within reach of it.
-constexpr GeoPosition check_point{25.02600, 121.73930};
 // The landmarks' group: their running flag is "InMission2".
 constexpr const char* pingxi_group = "2";
 
@@ -71,7 +59,8 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
 {
     PingXiArea area;
     const MapView& view = *parts.view;
-    for (const LandmarkPlace& place : missions) {
+    for (std::string_view mission : Tandro_PingXi::missions) {
+        const MapData::Landmark& place = context.map->landmark(mission);
         SceneObject& marker = add_landmark(world, *view.home, place, pingxi_group, context);
         label_landmark(world, *view.labels, view, marker, place.name);
         area.landmarks.push_back(&marker);
@@ -79,7 +68,7 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     // Not under the map view, which the investigation hides: found by name, it must stay shown.
     label_places(world, context, view);
     SceneObject& check = world.create("PingXiCheck");
-    check.transform().set_position(context.projection->to_map(check_point));
+    check.transform().set_position(context.projection->to_map(*context.map->area_check));
 
     const ArView& ar = *parts.ar;
     const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_");

@@ -138,7 +138,7 @@ int main()
 {
     auto* page = the_page = new Page(); // lives as long as the page
     std::string error;
-    auto map = MapData::load(std::string(content_dir) + "/" + MapData::content_file, page->projection, error);
+    auto map = MapData::load(content_dir, page->projection, error);
     if (!map) {
         page_fail(error.c_str());
         return 1;

@@ -2,53 +2,6 @@
 
 namespace pingxi {
 
-std::u32string decode_utf8(std::string_view utf8)
-{
-    constexpr char32_t replacement = 0xfffd;
-    std::u32string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        char32_t codepoint = 0;
-        if (lead < 0x80) {
-            codepoint = lead;
-        } else if ((lead & 0xe0) == 0xc0) {
-            extra = 1;
-            codepoint = lead & 0x1f;
-        } else if ((lead & 0xf0) == 0xe0) {
-            extra = 2;
-            codepoint = lead & 0x0f;
-        } else if ((lead & 0xf8) == 0xf0) {
-            extra = 3;
-            codepoint = lead & 0x07;
-        } else {
-            out.push_back(replacement);
-            ++i;
-            continue;
-        }
-        bool valid = i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xc0) != 0x80)
-                valid = false;
-            else
-                codepoint = (codepoint << 6) | (next & 0x3f);
-        }
-        // Overlong forms, surrogates and values past Unicode are refused too.
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || codepoint < least[extra] || codepoint > 0x10ffff || (codepoint >= 0xd800 && codepoint <= 0xdfff)) {
-            out.push_back(replacement);
-            ++i;
-            continue;
-        }
-        out.push_back(codepoint);
-        i += 1 + extra;
-    }
-    return out;
-}
-
 std::vector<TextLine> break_lines(
     const std::u32string& text, int max_width, const std::function<int(char32_t)>& advance)
 {

@@ -7,10 +7,6 @@
 
 namespace pingxi {
 
-// UTF-8 to code points; a malformed byte becomes U+FFFD, so that text from
-// outside never breaks the drawing.
-std::u32string decode_utf8(std::string_view utf8);
-
 // One line of laid-out text: the code points [begin, end) and their width.
 struct TextLine {
     std::size_t begin = 0;

@@ -1,6 +1,7 @@
 #include "platform/render/ui_painter.h"
 
 #include "platform/ui/sprite.h"
+#include "platform/utf8.h"
 
 #include <glm/common.hpp>
 
@@ -145,7 +146,7 @@ UiPainter::PlacedText UiPainter::place_text(const std::string& utf8, const Quad&
         return placed;
     placed.pixel_size = pixel_size;
     placed.metrics = atlas_->metrics(pixel_size);
-    placed.characters = decode_utf8(utf8);
+    placed.characters = utf8::decode(utf8);
 
     auto advance = [&](char32_t c) { return atlas_->glyph(c, pixel_size).advance; };
     placed.lines = break_lines(placed.characters, static_cast<int>(std::floor(box.x)), advance);

@@ -2,7 +2,7 @@
 
 #include "platform/reference_map.h"
 #include "platform/ui/text.h"
-#include "platform/ui/utf8.h"
+#include "platform/utf8.h"
 #include "platform/world.h"
 
 namespace pingxi {
