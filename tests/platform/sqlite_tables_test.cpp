@@ -246,7 +246,38 @@ TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
     ASSERT_TRUE(tables);
     EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎,\n來到平溪"]])")) << "a table still missing is loaded";
     EXPECT_EQ(table(*tables, "Shop")[1], json::parse(R"(["礦坑咖啡",1,-3])")) << "a stored table is kept as it is";
-    EXPECT_FALSE(log.contains("Shop"));
+    EXPECT_TRUE(log.contains("Shop.csv:2: a quoted field never closes (content table Shop left as it was)"));
+}
+
+// An author edits a table's file: the next start stores it again, without
+// deleting tables.db (and what players wrote there); an untouched file is
+// not read into the store again.
+TEST_F(SqliteTablesTest, AnEditedContentFileIsStoredAgainAtTheNextStart)
+{
+    write_content("NorTalk.csv", "編號,句1\n0,歡迎\n");
+    write_content("Shop.csv", "店名,營業\n老街茶行,1\n");
+    const auto database = dir / "data" / "tables.db";
+    {
+        auto tables = open(database);
+        ASSERT_TRUE(tables);
+        tables->create_object("Visitors", R"({"account":"amy"})");
+        tables->deliver();
+    }
+    write_content("NorTalk.csv", "編號,句1\n0,歡迎來到菁桐\n1,再見\n");
+    log.clear();
+    {
+        auto tables = open(database);
+        ASSERT_TRUE(tables);
+        EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎來到菁桐"],[1,"再見"]])"));
+        EXPECT_EQ(table(*tables, "Shop"), json::parse(R"([["老街茶行",1]])"));
+        EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy"]])"));
+        EXPECT_TRUE(log.contains("content table NorTalk stored again, its file changed"));
+        EXPECT_FALSE(log.contains("Shop"));
+    }
+    log.clear();
+    auto tables = open(database);
+    ASSERT_TRUE(tables);
+    EXPECT_FALSE(log.contains("content table")) << log.lines().front();
 }
 
 TEST_F(SqliteTablesTest, ReplaceTableSwapsHeaderAndRows)

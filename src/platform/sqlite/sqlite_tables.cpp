@@ -5,9 +5,13 @@
 #include "platform/log.h"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -31,7 +35,34 @@ CREATE TABLE IF NOT EXISTS store_row (
     position INTEGER NOT NULL,
     cells TEXT NOT NULL,
     PRIMARY KEY (table_name, position));
+CREATE TABLE IF NOT EXISTS store_source (name TEXT PRIMARY KEY, digest TEXT NOT NULL);
 )";
+
+// What a content file held when its table was seeded from it: BLAKE2b of its
+// bytes, in hex. A table whose file says otherwise is seeded again.
+std::string digest_of(std::string_view bytes)
+{
+    unsigned char hash[16];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+    char hex[2 * sizeof hash + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return hex;
+}
+
+std::optional<std::string> read_bytes(const std::filesystem::path& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot be read: " + std::generic_category().message(errno);
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        error = path.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -155,6 +186,9 @@ SqliteTables::SqliteTables(sqlite::Database db, Log& log)
                               "SELECT ?1, COALESCE(MAX(position), -1) + 1, ?2 FROM store_row WHERE table_name = ?1"))
     , update_row_(db_.prepare("UPDATE store_row SET cells = ?3 WHERE table_name = ?1 AND position = ?2"))
     , delete_rows_(db_.prepare("DELETE FROM store_row WHERE table_name = ?1"))
+    , select_source_(db_.prepare("SELECT digest FROM store_source WHERE name = ?1"))
+    , upsert_source_(db_.prepare("INSERT INTO store_source (name, digest) VALUES (?1, ?2) "
+                                 "ON CONFLICT (name) DO UPDATE SET digest = excluded.digest"))
     , accounts_(db_)
 {
     hasher_ = std::thread([this] { hash_passwords(); });
@@ -204,7 +238,7 @@ std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& da
 bool SqliteTables::prepared() const
 {
     return select_header_.ok() && upsert_header_.ok() && select_rows_.ok() && select_matching_.ok() && insert_row_.ok()
-        && update_row_.ok() && delete_rows_.ok() && accounts_.ready();
+        && update_row_.ok() && delete_rows_.ok() && select_source_.ok() && upsert_source_.ok() && accounts_.ready();
 }
 
 void SqliteTables::seed(const std::filesystem::path& content_dir)
@@ -223,20 +257,29 @@ void SqliteTables::seed(const std::filesystem::path& content_dir)
 
     // A first run stores every table in one transaction, so that it waits on
     // the disk once; each table in a savepoint of it, so that one that cannot
-    // be stored leaves the others. A start with every table stored writes nothing.
+    // be stored leaves the others. A table is stored again when its file has
+    // changed since, so that an author's edit shows at the next start; a start
+    // with every table stored as its file holds it writes nothing.
     std::optional<Transaction> seeding;
     std::vector<std::string> stored_tables;
     for (const auto& file : files) {
         const std::string name = file.stem().string();
+        std::string problem;
+        const std::optional<std::string> bytes = read_bytes(file, problem);
+        if (!bytes) {
+            log().error(problem + " (content table " + name + " left as it was)");
+            continue;
+        }
+        const std::string digest = digest_of(*bytes);
         Header stored;
         const Lookup lookup = read_header(name, stored);
-        if (lookup == Lookup::found)
-            continue;
         if (lookup == Lookup::failed) {
             log().error("content table " + name + " cannot be looked up: " + db_.last_error());
             continue;
         }
-        const CsvResult csv = CsvReader::read_file(file);
+        if (lookup == Lookup::found && stored_digest(name) == digest)
+            continue;
+        const CsvResult csv = CsvReader::read_text(*bytes, file.string());
         if (!csv.table) {
             log().error(csv.error + " (content table " + name + " left as it was)");
             continue;
@@ -245,10 +288,12 @@ void SqliteTables::seed(const std::filesystem::path& content_dir)
             log().error("content tables cannot be seeded: " + db_.last_error());
             return;
         }
-        if (const std::string problem = write_table(name, *csv.table); !problem.empty())
+        if (problem = write_table(name, *csv.table); problem.empty() && !fresh(upsert_source_).bind(1, name).bind(2, digest).run())
+            problem = "storage error: " + db_.last_error();
+        if (!problem.empty())
             log().error("content table " + name + " not replaced: " + problem);
         else
-            stored_tables.push_back(name + " loaded from " + file.string());
+            stored_tables.push_back(name + (lookup == Lookup::found ? " stored again, its file changed: " : " loaded from ") + file.string());
     }
     if (stored_tables.empty())
         return;
@@ -258,6 +303,16 @@ void SqliteTables::seed(const std::filesystem::path& content_dir)
     }
     for (const std::string& stored : stored_tables)
         log().info("content table " + stored);
+}
+
+std::optional<std::string> SqliteTables::stored_digest(std::string_view table)
+{
+    fresh(select_source_).bind(1, table);
+    std::optional<std::string> digest;
+    if (select_source_.step_row())
+        digest = select_source_.column_text(0);
+    select_source_.reset();
+    return digest;
 }
 
 SqliteTables::Lookup SqliteTables::read_header(std::string_view table, Header& header)

@@ -84,6 +84,8 @@ private:
     bool prepared() const;
     void seed(const std::filesystem::path& content_dir);
     Lookup read_header(std::string_view table, Header& header);
+    // The digest of the file the table was last seeded from, if it was.
+    std::optional<std::string> stored_digest(std::string_view table);
     bool write_header(std::string_view table, const Header& header);
     bool insert_row(std::string_view table, const std::string& cells);
     // The table's header and rows in place of what it held, inside the open
@@ -109,6 +111,8 @@ private:
     sqlite::Statement insert_row_;
     sqlite::Statement update_row_;
     sqlite::Statement delete_rows_;
+    sqlite::Statement select_source_;
+    sqlite::Statement upsert_source_;
     SqliteAccounts accounts_;
     // The account of the last registration or accepted login.
     std::optional<std::string> session_;
