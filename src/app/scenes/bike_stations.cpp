@@ -42,7 +42,7 @@ constexpr float marker_height = 8.75f;
 void add_bike_stations(World& world, const SceneContext& context, const MapView& view)
 {
     const ArtBook& art = *context.art;
-    SceneObject& canvas = ui::canvas(world, "BikeInfo", 1, view.home);
+    SceneObject& canvas = ui::canvas(world, "BikeInfo", bike_info_order, view.home);
     auto& scaler = *canvas.get_component<CanvasScaler>();
     for (const Station& station : stations) {
         SceneObject& marker = world.create(std::string("YouBike ") + station.name, view.home);

@@ -12,6 +12,7 @@
 #include "map/Landmark.h"
 #include "map/LandmarkPointer.h"
 #include "map/MarkerBillboard.h"
+#include "map/Wayfinder.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/halo.h"
@@ -152,8 +153,8 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_button.offset = {0.0f, 30.0f};
 }
 
-// The way to the next open landmark while it is off the screen, kept clear
-// of the main interface's bar at the bottom.
+// The way to where the story goes on, kept clear of the main interface's bar
+// at the bottom.
 void add_pointer(World& world, SceneObject& canvas, const MapView& view)
 {
     constexpr Vec2 size{276.0f, 112.0f};
@@ -161,9 +162,7 @@ void add_pointer(World& world, SceneObject& canvas, const MapView& view)
     Text& label = ui::plate(world, "Pointer", holder, Place::centre({}, size), std::nullopt, 32.0f, ui::palette::lantern_soft);
     auto& pointer = holder.add_component<LandmarkPointer>();
     pointer.MapCamera = view.camera;
-    pointer.PlayerTarget = &view.player->transform();
-    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
-        pointer.Places.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
+    pointer.Way = view.way;
     pointer.Pointer = &label.object();
     pointer.Label = &label;
     pointer.scaler = canvas.get_component<CanvasScaler>();
@@ -192,8 +191,14 @@ MapView build_map_view(World& world, const SceneContext& context)
     for (const LandmarkPlace& place : main_area)
         view.landmarks.push_back(&add_landmark(world, *view.home, place, main_area_group, context));
 
-    SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
+    // Under the main interface: the chat, the title box and every panel over
+    // the map cover the map's labels.
+    SceneObject& labels = ui::canvas(world, "MapLabels", map_labels_order, view.home);
     view.labels = &labels;
+    view.way = &labels.add_component<Wayfinder>();
+    view.way->PlayerTarget = &view.player->transform();
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        view.way->MainArea.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
     add_pointer(world, labels, view);
