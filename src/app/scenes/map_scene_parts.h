@@ -51,8 +51,10 @@ struct MapView {
     Wayfinder* way = nullptr;      // the next step, for the pointer and the objective line
 };
 // The map's own canvases lie under the main interface's, which is at 0: the
-// landmarks' names and the pointer lowest, the bike stations' over them.
-inline constexpr int map_labels_order = -2;
+// landmarks' and places' names lowest, the pointer over them, the bike
+// stations' names and panels over both.
+inline constexpr int map_labels_order = -3;
+inline constexpr int map_pointer_order = -2;
 inline constexpr int bike_info_order = -1;
 MapView build_map_view(World& world, const SceneContext& context);
 

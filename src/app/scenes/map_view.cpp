@@ -12,6 +12,7 @@
 #include "map/Landmark.h"
 #include "map/LandmarkPointer.h"
 #include "map/MarkerBillboard.h"
+#include "map/ReachRing.h"
 #include "map/Wayfinder.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
@@ -24,8 +25,11 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
+#include "story/MissionReach.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace pingxi {
@@ -50,6 +54,7 @@ constexpr float marker_width = 11.0f;
 constexpr float marker_height = 13.75f;
 constexpr float start_button_width = 12.0f;
 constexpr float start_button_height = 4.5f;
+constexpr int ring_segments = 48;
 
 SceneObject& add_map_camera(World& world, SceneObject& home, MapView& view)
 {
@@ -120,6 +125,24 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
         art.find(ArtBook::tag_button_done_or_closed)};
     // Shown by the story, not by the scene.
     marker.set_active(false);
+
+    // Where to stand to start the mission, on the ground around the marker.
+    SceneObject& reach = world.create(std::string("Reach ") + place.mission, &home);
+    SceneObject& ring = world.create("Ring", &reach);
+    ring.transform().set_position({ground.x, ground.y + 0.2f, ground.z});
+    std::vector<Vec3> circle;
+    for (int i = 0; i <= ring_segments; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / ring_segments;
+        circle.push_back({mission_reach * std::cos(angle), 0.0f, mission_reach * std::sin(angle)});
+    }
+    auto& line = ring.add_component<MeshRenderer>();
+    line.mesh = std::make_shared<const Mesh>(Mesh::ribbon(circle, 0.8f));
+    line.color = {1.0f, 0.72f, 0.36f, 0.85f};
+    line.shading = MeshRenderer::Shading::unlit;
+    ring.set_active(false);
+    auto& shown = reach.add_component<ReachRing>();
+    shown.landmark = marker.get_component<Landmark>();
+    shown.ring = &ring;
     return marker;
 }
 
@@ -155,8 +178,10 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
 
 // The way to where the story goes on, kept clear of the main interface's bar
 // at the bottom.
-void add_pointer(World& world, SceneObject& canvas, const MapView& view)
+void add_pointer(World& world, const MapView& view)
 {
+    // Over the map's names, which it must not pass under.
+    SceneObject& canvas = ui::canvas(world, "MapPointer", map_pointer_order, view.home);
     constexpr Vec2 size{276.0f, 112.0f};
     SceneObject& holder = ui::group(world, "Way to the next landmark", canvas, Place::fill());
     Text& label = ui::plate(world, "Pointer", holder, Place::centre({}, size), std::nullopt, 32.0f, ui::palette::lantern_soft);
@@ -201,7 +226,7 @@ MapView build_map_view(World& world, const SceneContext& context)
         view.way->MainArea.push_back({view.landmarks[i]->get_component<Landmark>(), main_area[i].name});
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], main_area[i].name);
-    add_pointer(world, labels, view);
+    add_pointer(world, view);
     return view;
 }
 
