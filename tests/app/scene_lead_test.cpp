@@ -139,10 +139,12 @@ TEST_P(SceneLeadFrom, ThePointerAndTheObjectiveLeadOnAfterARestart)
     }
     EXPECT_NE(line.find(metres(away)), std::string::npos) << line;
 
-    // At the landmark: in view, so the pointer is down, and the line says so.
+    // At the landmark: in view, so the pointer is down, and the line says so;
+    // the ring shows where to stand.
     stand_at(at + Vec3{3.0f, 0.0f, 0.0f});
     EXPECT_TRUE(on_screen(at));
     EXPECT_FALSE(pointer().active_self());
+    EXPECT_TRUE(find_anywhere(std::string("Reach ") + c.mission)->find_child("Ring")->active_self());
     if (c.hint_row < 0) {
         EXPECT_NE(objective().find(ObjectiveCells::line(ObjectiveCells::arrived)), std::string::npos);
     }
@@ -312,6 +314,22 @@ TEST_F(SceneLead, TheChatCoversEveryMapLabel)
         EXPECT_LT(largest, 24) << label->object().name() << " shows through the chat";
     }
     EXPECT_GE(under_chat, 1) << "a label lies under the chat";
+}
+
+// Standing just behind a landmark, as seen from the oblique view, the
+// player's marker is drawn over the landmark's pin and its label.
+TEST_F(SceneLead, ThePlayersMarkerIsNotHiddenUnderAPin)
+{
+    start({{"MissionTutorial1", 2}});
+    h.run_for(TitleContentText::shown_for + 0.5f);
+    SceneObject& marker = *find_anywhere("Landmark MissionTutorial2");
+    stand_at(marker.transform().position() + Vec3{0.0f, 0.0f, 4.0f});
+    const RgbaImage image = render();
+    const Vec3 pixel = camera().world_to_screen_point(player().position() + Vec3{0.0f, 3.0f, 0.0f});
+    const std::uint32_t seen = image.at(static_cast<int>(pixel.x), static_cast<int>(h.world().screen_size().y - pixel.y));
+    EXPECT_GT(int(blue_of(seen)), int(red_of(seen)) + 60) << "the blue marker, not the pin over it";
+    EXPECT_TRUE(find_anywhere("Reach MissionTutorial2")->find_child("Ring")->active_self());
+    EXPECT_FALSE(find_anywhere("Reach MissionTutorial1")->find_child("Ring")->active_self()) << "a done mission has no ring";
 }
 
 // The opening asks a question: its answers are not offered while the

@@ -61,6 +61,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         over_marker.camera = view.camera;
         over_marker.label = &title.object();
         over_marker.scaler = &scaler;
+        over_marker.keep_clear = &view.player->transform();
         over_marker.offset = {0.0f, -80.0f};
 
         Image& panel = ui::panel(world, std::string("Panel YouBike ") + station.name, canvas, Place::top(250.0f, {960.0f, 400.0f}),

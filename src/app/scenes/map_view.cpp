@@ -40,7 +40,9 @@ namespace {
 // where the player starts: the station, the old street east of it, and a
 // cafe at its far end.
 constexpr LandmarkPlace main_area[] = {
-    {"MissionTutorial1", "菁桐車站", main_area_start, ""},
+    // A few steps north of where the player starts, so that the player's
+    // marker, drawn over every pin, stands in front of it and not over it.
+    {"MissionTutorial1", "菁桐車站", {main_area_start.latitude + 0.00006, main_area_start.longitude}, ""},
     {"MissionTutorial2", "菁桐老街", {25.02425, 121.72415}, ""},
     {"MissionRAvaCafe", "ZDAY 咖啡", {25.02455, 121.72475}, "ZDAY 咖啡"},
 };
@@ -77,6 +79,8 @@ SceneObject& add_player(World& world, SceneObject& home)
     marker.mesh = std::make_shared<const Mesh>(Mesh::marker(2.2f, 6.0f));
     marker.color = {0.16f, 0.48f, 0.95f, 1.0f};
     marker.shading = MeshRenderer::Shading::flat;
+    // Not hidden under the landmarks' pins and start buttons as the player stands by them.
+    marker.on_top = true;
     return player;
 }
 
@@ -139,6 +143,8 @@ SceneObject& add_landmark(World& world, SceneObject& home, const LandmarkPlace& 
     line.mesh = std::make_shared<const Mesh>(Mesh::ribbon(circle, 0.8f));
     line.color = {1.0f, 0.72f, 0.36f, 0.85f};
     line.shading = MeshRenderer::Shading::unlit;
+    // Seen through the houses it runs behind.
+    line.on_top = true;
     ring.set_active(false);
     auto& shown = reach.add_component<ReachRing>();
     shown.landmark = marker.get_component<Landmark>();
@@ -161,6 +167,7 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_marker.camera = view.camera;
     over_marker.label = &title.object();
     over_marker.scaler = &scaler;
+    over_marker.keep_clear = &view.player->transform();
     over_marker.local_point = {0.0f, 0.5f, 0.0f};
     over_marker.offset = {0.0f, 34.0f};
 
@@ -172,6 +179,7 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_button.camera = view.camera;
     over_button.label = &landmark.Tag_txt->object();
     over_button.scaler = &scaler;
+    over_button.keep_clear = &view.player->transform();
     over_button.local_point = {0.0f, 0.5f, 0.0f};
     over_button.offset = {0.0f, 30.0f};
 }

@@ -64,6 +64,7 @@ void label_places(World& world, const SceneContext& context, const MapView& view
         over.camera = view.camera;
         over.label = &name.object();
         over.scaler = &scaler;
+        over.keep_clear = &view.player->transform();
     }
 }
 

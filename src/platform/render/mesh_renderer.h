@@ -21,6 +21,9 @@ public:
     std::shared_ptr<const Mesh> mesh;
     Color color = Color::white();
     Shading shading = Shading::flat;
+    // Drawn after the rest of the 3D view and over it, so that nothing on
+    // the map hides it: the player's marker.
+    bool on_top = false;
 };
 
 } // namespace pingxi
