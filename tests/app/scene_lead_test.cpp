@@ -317,17 +317,28 @@ TEST_F(SceneLead, TheChatCoversEveryMapLabel)
 }
 
 // Standing just behind a landmark, as seen from the oblique view, the
-// player's marker is drawn over the landmark's pin and its label.
+// player's marker is drawn over the landmark's pin, and no name lies over it.
 TEST_F(SceneLead, ThePlayersMarkerIsNotHiddenUnderAPin)
 {
     start({{"MissionTutorial1", 2}});
     h.run_for(TitleContentText::shown_for + 0.5f);
     SceneObject& marker = *find_anywhere("Landmark MissionTutorial2");
-    stand_at(marker.transform().position() + Vec3{0.0f, 0.0f, 4.0f});
-    const RgbaImage image = render();
-    const Vec3 pixel = camera().world_to_screen_point(player().position() + Vec3{0.0f, 3.0f, 0.0f});
-    const std::uint32_t seen = image.at(static_cast<int>(pixel.x), static_cast<int>(h.world().screen_size().y - pixel.y));
-    EXPECT_GT(int(blue_of(seen)), int(red_of(seen)) + 60) << "the blue marker, not the pin over it";
+    // Behind its pin, and further back, behind the name over it.
+    for (float behind : {4.0f, 17.0f}) {
+        SCOPED_TRACE(behind);
+        stand_at(marker.transform().position() + Vec3{0.0f, 0.0f, behind});
+        const RgbaImage image = render();
+        const Vec3 pixel = camera().world_to_screen_point(player().position() + Vec3{0.0f, 3.0f, 0.0f});
+        const std::uint32_t seen = image.at(static_cast<int>(pixel.x), static_cast<int>(h.world().screen_size().y - pixel.y));
+        EXPECT_GT(int(blue_of(seen)), int(red_of(seen)) + 60) << "the blue marker, not what stands over it";
+        for (WorldLabel* label : all<WorldLabel>()) {
+            if (!label->label->active_in_hierarchy())
+                continue;
+            const UiRect::Area area = label->label->get_component<UiRect>()->screen_area();
+            const bool over = pixel.x > area.min.x && pixel.x < area.min.x + area.size.x && pixel.y > area.min.y && pixel.y < area.min.y + area.size.y;
+            EXPECT_FALSE(over) << label->object().name() << " lies over the player's marker";
+        }
+    }
     EXPECT_TRUE(find_anywhere("Reach MissionTutorial2")->find_child("Ring")->active_self());
     EXPECT_FALSE(find_anywhere("Reach MissionTutorial1")->find_child("Ring")->active_self()) << "a done mission has no ring";
 }
