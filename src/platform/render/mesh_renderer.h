@@ -22,7 +22,8 @@ public:
     Color color = Color::white();
     Shading shading = Shading::flat;
     // Drawn after the rest of the 3D view and over it, so that nothing on
-    // the map hides it: the player's marker.
+    // the map hides it: the player's marker, the rings around the landmarks.
+    // Such meshes hide only each other, the solid ones first.
     bool on_top = false;
 };
 

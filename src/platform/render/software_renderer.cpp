@@ -165,8 +165,9 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
         return;
     // A depth of their own: only each other hides them.
     rasterizer_.begin(*image_, camera.far_plane);
+    std::stable_partition(on_top.begin(), on_top.end(), [](const auto& item) { return item.first->color.a >= 1.0f; });
     for (const auto& [renderer, model] : on_top)
-        draw_mesh(*renderer, model, view_projection, eye, Rasterizer::Blend::opaque);
+        draw_mesh(*renderer, model, view_projection, eye, renderer->color.a < 1.0f ? Rasterizer::Blend::translucent : Rasterizer::Blend::opaque);
 }
 
 void SoftwareRenderer::draw_mesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& view_projection,
