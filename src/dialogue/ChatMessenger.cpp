@@ -4,6 +4,7 @@
 #include "platform/input.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
+#include "platform/text_reveal.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
@@ -67,6 +68,8 @@ void ChatMessenger::PrepareToAnswer(int QuestionNumber)
     Question = QuestionNumber;
     for (SceneObject* answer : Answer_obj)
         answer->set_active(true);
+    // The answers come up once the question has been read out to its end.
+    Answer_obj[0]->set_active(question_revealed());
     for (int k = 1; k <= 3; ++k) {
         std::optional<std::string> label = LoadGoogle->ReadAnswer(Question, k);
         // A cell the table does not have is not empty: its button stays, unlabelled.
@@ -136,6 +139,18 @@ void ChatMessenger::update()
     if (input.wheel() != 0.0f && view->contains_screen_point(input.pointer_position()))
         scroll_to(scroll_ - input.wheel() * rows_per_wheel_step * row_spacing);
     _ChatContent->size_delta = {0.0f, float(MessengerRow) * row_height + content_margin};
+    if (IsWaitingForNext && !Answer_obj[0]->active_self() && question_revealed())
+        Answer_obj[0]->set_active(true);
+}
+
+bool ChatMessenger::question_revealed() const
+{
+    const SceneObject& rows = _ChatContent->object();
+    if (rows.child_count() == 0)
+        return true;
+    // A row's reveal is switched on by its start, the frame after the row came.
+    const TextReveal* reveal = rows.child(rows.child_count() - 1).get_component<TextReveal>();
+    return !reveal || (reveal->enabled() && !reveal->is_revealing());
 }
 
 } // namespace pingxi

@@ -58,6 +58,7 @@ protected:
 
 private:
     SceneObject& add_row(int index);
+    bool question_revealed() const;
     void restore();
     float newest_scroll() const;
     void scroll_to(float scroll);

@@ -7,7 +7,7 @@
 
 namespace pingxi {
 
-void TitleContentText::TitleText(std::optional<std::string> a)
+void TitleContentText::TitleText(std::optional<std::string> a, float seconds)
 {
     // The reveal takes the widget's text only when it is switched on, so it
     // goes off, the text changes, and it comes on again.
@@ -15,7 +15,7 @@ void TitleContentText::TitleText(std::optional<std::string> a)
     object().get_component<Text>()->set_text(std::move(a));
     TitleTypeCode->set_enabled(true);
     TitleTypeCode->restart();
-    time = shown_for;
+    time = seconds;
 }
 
 void TitleContentText::update()

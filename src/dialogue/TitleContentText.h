@@ -18,9 +18,13 @@ public:
     TextReveal* TitleTypeCode = nullptr;
 
     static constexpr float shown_for = 3.0f;
+    // For a line the player must act on, such as how far there is to go:
+    // time to read it to the end once it is revealed.
+    static constexpr float long_line_shown_for = 6.0f;
 
-    // Shows nothing by itself: callers show the box first where it should be seen.
-    void TitleText(std::optional<std::string> a);
+    // Shows nothing by itself: callers show the box first where it should
+    // be seen. The box hides `seconds` after the line.
+    void TitleText(std::optional<std::string> a, float seconds = shown_for);
 
 protected:
     void update() override;

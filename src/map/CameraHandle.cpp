@@ -32,6 +32,12 @@ void CameraHandle::update()
         Tap_state = false;
         Vec3 back{OriPos.x, transform.local_position.y, OriPos.z};
         world().tweens().move_to(object(), back, glide_back_time, {.space = TweenFacility::Space::local});
+    } else if (Tap_state && !input.pointer_held() && !input.pointer_went_up()) {
+        // The press ended where its release was not taken: over the chat,
+        // while a view change had this handler off, or in the frame it
+        // began. It is over all the same, or the camera would stop
+        // following the player until the next press.
+        Tap_state = false;
     }
 
     if (state > 0.0f)

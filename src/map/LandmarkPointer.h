@@ -3,34 +3,27 @@
 #include "platform/component.h"
 #include "platform/rotation.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace pingxi {
 
 class Camera;
 class CanvasScaler;
-class Landmark;
 class SceneObject;
 class Text;
-class Transform;
+class Wayfinder;
 
-// Leads the player to the landmark whose mission is open next while it is
-// off the screen: a label at the screen's edge, toward the landmark, with an
-// arrow, the landmark's name and how far it is along the ground in metres.
-// The label's centre keeps its margins from the screen's edges, the bottom
-// one clear of the main interface's bar.
+// Leads the player to where the story goes on: a label at the screen's edge,
+// toward the next open landmark while it is off the screen, with an arrow,
+// the landmark's name and how far it is along the ground in metres. On the
+// way to the Pingxi area, whose check point shows nothing on the map, the
+// label stays up: over the point while it is on the screen, with the metres
+// to where the area starts. The label's centre keeps its margins from the
+// screen's edges, the bottom one clear of the main interface's bar.
 class LandmarkPointer : public Component {
 public:
-    struct Place {
-        Landmark* landmark = nullptr;
-        std::string name;
-    };
     Camera* MapCamera = nullptr;
-    Transform* PlayerTarget = nullptr;
-    // In the order the story opens them.
-    std::vector<Place> Places;
+    const Wayfinder* Way = nullptr;
     // The label's object, hidden while there is nothing to point at; a child
     // of this component's object, on a canvas whose scaler is `scaler`.
     SceneObject* Pointer = nullptr;
@@ -45,9 +38,6 @@ public:
 
 protected:
     void update() override;
-
-private:
-    const Place* next_place() const;
 };
 
 } // namespace pingxi

@@ -17,7 +17,7 @@ void LoadGoogle::on_enable()
 
 void LoadGoogle::update()
 {
-    if (NorContent && NorContent_PingXi && AnswerContent && ShopState)
+    if (NorContent && NorContent_PingXi && AnswerContent && ShopState && ObjectiveContent)
         return;
     retry_in_ -= world().delta_time();
     if (retry_in_ > 0.0f)
@@ -32,7 +32,7 @@ void LoadGoogle::ask_for_missing()
     RemoteTables& tables = world().tables();
     const std::pair<const std::string&, bool> wanted[] = {{NorTalkTable, NorContent.has_value()},
         {NorTalkPingXiTable, NorContent_PingXi.has_value()}, {NorAnswerTable, AnswerContent.has_value()},
-        {ShopTable, ShopState.has_value()}};
+        {ShopTable, ShopState.has_value()}, {ObjectiveTable, ObjectiveContent.has_value()}};
     for (const auto& [table, arrived] : wanted)
         if (!arrived)
             tables.get_table(table);
@@ -52,6 +52,7 @@ void LoadGoogle::GetAllData()
     tables.get_table(NorTalkPingXiTable);
     tables.get_table(NorAnswerTable);
     tables.get_table(ShopTable);
+    tables.get_table(ObjectiveTable);
 }
 
 void LoadGoogle::OnResponse(const TableResponse& response)
@@ -67,6 +68,8 @@ void LoadGoogle::OnResponse(const TableResponse& response)
         AnswerContent.emplace(response.payload);
     else if (response.table == ShopTable)
         ShopState.emplace(response.payload);
+    else if (response.table == ObjectiveTable)
+        ObjectiveContent.emplace(response.payload);
 }
 
 std::optional<std::string> LoadGoogle::cell(const std::optional<ContentTable>& table, int a, int b)
@@ -96,12 +99,15 @@ std::optional<std::string> LoadGoogle::Read(const std::string& table, int a, int
 
 std::optional<std::string> LoadGoogle::ReadAnswer(int a, int b) const { return cell(AnswerContent, a, b); }
 
+std::optional<std::string> LoadGoogle::ReadObjective(int a, int b) { return cell(ObjectiveContent, a, b); }
+
 void LoadGoogle::Forget()
 {
     NorContent.reset();
     NorContent_PingXi.reset();
     AnswerContent.reset();
     ShopState.reset();
+    ObjectiveContent.reset();
 }
 
 } // namespace pingxi

@@ -9,7 +9,7 @@
 
 namespace pingxi {
 
-// Fetches the four content tables when enabled and reads their cells for the
+// Fetches the content tables when enabled and reads their cells for the
 // story. The cache is shared by every instance and lasts for the process.
 class LoadGoogle : public Component {
 public:
@@ -17,12 +17,16 @@ public:
     static inline const std::string NorTalkPingXiTable = "NorTalk_PingXi";
     static inline const std::string NorAnswerTable = "NorAnswer";
     static inline const std::string ShopTable = "Shop";
+    // What the player is to do next, for the objective line and the way to
+    // the next area; the story does not wait for it.
+    static inline const std::string ObjectiveTable = "Objective";
 
     // Absent until the table's first get-table response arrives.
     static inline std::optional<ContentTable> NorContent;
     static inline std::optional<ContentTable> NorContent_PingXi;
     static inline std::optional<ContentTable> AnswerContent;
     static inline std::optional<ContentTable> ShopState;
+    static inline std::optional<ContentTable> ObjectiveContent;
 
     // Only their switched-on state is read: it picks the story table.
     Component* Tandro = nullptr;
@@ -41,6 +45,8 @@ public:
     std::optional<std::string> Read(const std::string& table, int a, int b) const;
     // Cell (a, b) of the answer table.
     std::optional<std::string> ReadAnswer(int a, int b) const;
+    // Cell (a, b) of the objective table.
+    static std::optional<std::string> ReadObjective(int a, int b);
 
     // Empties the process-wide cache, as at the start of a new process.
     static void Forget();

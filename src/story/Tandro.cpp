@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
+#include "state/ObjectiveCells.h"
 #include "state/ProgressKeys.h"
 #include "story/MissionReach.h"
 
@@ -87,7 +88,9 @@ void Tandro::update()
 
     if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
         TitleChat_Obj->set_active(true);
-        say_in_title(2, 1);
+        TitleContent->TitleText(ObjectiveCells::too_far_by(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, 2, 1),
+                                    ground_distance(marker->transform().position(), PlayerTarget->position())),
+            TitleContentText::long_line_shown_for);
         return;
     }
     // A mission with no sequence yet would show "任務中" with nothing running.

@@ -13,6 +13,7 @@
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
+#include "state/ObjectiveCells.h"
 #include "state/ProgressKeys.h"
 #include "story/MissionReach.h"
 
@@ -101,7 +102,9 @@ void Tandro_PingXi::update()
 
     if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
         open_title();
-        title(2, 5);
+        TitleContent->TitleText(
+            ObjectiveCells::too_far_by(cell(2, 5), ground_distance(marker->transform().position(), PlayerTarget->position())),
+            TitleContentText::long_line_shown_for);
         return;
     }
     // One conversation at a time: a main-area mission keeps the guide busy.

@@ -59,7 +59,7 @@ private:
             return payloads;
         store->subscribe([&payloads](const TableResponse& response) { payloads[response.table] = response.payload; });
         for (const std::string& name : {LoadGoogle::NorTalkTable, LoadGoogle::NorTalkPingXiTable, LoadGoogle::NorAnswerTable,
-                 LoadGoogle::ShopTable})
+                 LoadGoogle::ShopTable, LoadGoogle::ObjectiveTable})
             store->get_table(name);
         store->deliver();
         return payloads;

@@ -36,8 +36,12 @@ protected:
             h.frame();
     }
 
+    // As a player does: once the button is there (answers come once their
+    // question has been revealed).
     void click(const std::string& name)
     {
+        for (int frame = 0; frame < 32 * 3 && !find(name); ++frame)
+            h.frame();
         SceneObject* object = find(name);
         ASSERT_NE(object, nullptr) << name << " is not shown";
         Button* button = object->get_component<Button>();

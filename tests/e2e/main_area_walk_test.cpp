@@ -34,6 +34,8 @@ TEST_F(MainAreaWalk, FromAFirstRunToARestartInTheMiddleOfAMission)
         EXPECT_FALSE(area.landmarks[i]->active_self());
     h.run_for(1.5f + 7.0f + 0.1f + 0.25f);
     ASSERT_TRUE(area.chat.IsWaitingForNext);
+    for (int frame = 0; frame < 32 * 3 && !area.answers[1]->object().active_in_hierarchy(); ++frame)
+        h.frame(); // the answers come once their question has been revealed
     area.answers[1]->click();
     h.run_for(0.5f + 4 * 1.5f + 0.25f);
     EXPECT_FALSE(area.controller.is_sequence_running("Opening"));
@@ -67,6 +69,8 @@ TEST_F(MainAreaWalk, FromAFirstRunToARestartInTheMiddleOfAMission)
 
     // Leaving the investigation completes the first tutorial.
     h.run_for(30.0f);
+    for (int frame = 0; frame < 32 * 3 && !area.answers[2]->object().active_in_hierarchy(); ++frame)
+        h.frame(); // the answers come once their question has been revealed
     area.answers[2]->click();
     h.run_for(10.0f);
     area.controller.FirstInvestigationBack();

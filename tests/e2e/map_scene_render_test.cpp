@@ -54,11 +54,15 @@ protected:
 
     UiRect::Area area_of(const std::string& name) { return find(name)->get_component<UiRect>()->screen_area(); }
 
-    // Through the opening's question; the opening then talks on for 6.5 s
-    // and ends with a line in the title box.
+    // Through the opening's question, whose answers come once it is
+    // revealed; the opening then talks on for 6.5 s and ends with a line in
+    // the title box.
     void answer_the_first_question()
     {
         h.run_for(1.5f + 7.0f + 0.1f + 0.25f);
+        for (int frame = 0; frame < 32 * 5 && !find("Answer2"); ++frame)
+            h.frame();
+        ASSERT_TRUE(find("Answer2"));
         find("Answer2")->get_component<Button>()->click();
     }
 

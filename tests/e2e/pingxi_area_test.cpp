@@ -81,8 +81,12 @@ protected:
     }
 
     void wait(float seconds) { h.run_for(seconds, step); }
+    // As a player does: once the button is there (answers come once their
+    // question has been revealed).
     void click(const std::string& name)
     {
+        for (int frame = 0; frame < 32 * 3 && !find(name); ++frame)
+            h.frame();
         SceneObject* object = find(name);
         ASSERT_TRUE(object && object->get_component<Button>()) << name << " is not shown";
         const UiRect::Area area = object->get_component<UiRect>()->screen_area();

@@ -107,7 +107,7 @@ TEST_F(CameraHandleTest, PressesWithinHalfASecondOfAReleaseAreIgnored)
     }
 }
 
-TEST_F(CameraHandleTest, ReleaseDuringAViewChangeIsNotSeen)
+TEST_F(CameraHandleTest, ReleaseDuringAViewChangeGlidesNotBackButEndsThePress)
 {
     h.press({100.0f, 100.0f});
     h.drag_to({132.0f, 100.0f});
@@ -117,7 +117,12 @@ TEST_F(CameraHandleTest, ReleaseDuringAViewChangeIsNotSeen)
 
     Vec3 player = map.player.transform().position();
     expect_at(map.position(), {player.x, home.y, player.z});
-    EXPECT_TRUE(map.handle->Tap_state);
+    EXPECT_FALSE(map.handle->Tap_state) << "the press is over, though its release was not taken";
+
+    // So the camera walks with the player again.
+    map.player.transform().set_position(player + Vec3{5.0f, 0.0f, 0.0f});
+    h.frame();
+    expect_at(map.position(), {player.x + 5.0f, home.y, player.z});
 }
 
 TEST_F(CameraHandleTest, LockOutPausesWhileAViewChangeKeepsThePanOff)

@@ -1,6 +1,7 @@
 #include "map/LandmarkPointer.h"
 
 #include "map/Landmark.h"
+#include "map/Wayfinder.h"
 #include "platform/camera.h"
 #include "platform/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -32,9 +33,10 @@ struct LandmarkPointerTest : ::testing::Test {
         holder.add_component<UiRect>();
         label.add_component<UiRect>();
         pointer.MapCamera = &camera;
-        pointer.PlayerTarget = &player.transform();
-        pointer.Places = {{&add_landmark("MissionTutorial1", {10.0f, 0.0f, 5.0f}), "平溪車站"},
+        way.PlayerTarget = &player.transform();
+        way.MainArea = {{&add_landmark("MissionTutorial1", {10.0f, 0.0f, 5.0f}), "平溪車站"},
             {&add_landmark("MissionTutorial2", {300.0f, 0.0f, 0.0f}), "平溪老街"}};
+        pointer.Way = &way;
         pointer.Pointer = &label;
         pointer.Label = &text;
         pointer.scaler = &scaler;
@@ -62,6 +64,7 @@ struct LandmarkPointerTest : ::testing::Test {
     SceneObject& holder = h.world().create("Way", &canvas);
     SceneObject& label = h.world().create("Pointer", &holder);
     Text& text = label.add_component<Text>();
+    Wayfinder& way = holder.add_component<Wayfinder>();
     LandmarkPointer& pointer = holder.add_component<LandmarkPointer>();
 };
 
@@ -81,11 +84,11 @@ TEST_F(LandmarkPointerTest, PointsOnlyWhileTheNextOpenLandmarkIsOffTheScreen)
     h.frame();
     EXPECT_EQ(text.shown(), "→ 平溪老街\n306 公尺") << "metres along the ground from the player";
 
-    pointer.Places[1].landmark->object().set_active(false);
+    way.MainArea[1].landmark->object().set_active(false);
     h.frame();
     EXPECT_FALSE(label.active_self()) << "a landmark the story has not shown is not pointed at";
-    pointer.Places[1].landmark->object().set_active(true);
-    pointer.Places[1].landmark->Open = false;
+    way.MainArea[1].landmark->object().set_active(true);
+    way.MainArea[1].landmark->Open = false;
     h.frame();
     EXPECT_FALSE(label.active_self()) << "nor a closed shop";
 }
@@ -106,7 +109,7 @@ TEST_F(LandmarkPointerTest, TheArrowAndThePlaceFollowTheWayOnTheScreen)
     h.prefs().set_int("MissionTutorial1", 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arrow);
-        pointer.Places[1].landmark->object().transform().set_position(c.landmark);
+        way.MainArea[1].landmark->object().transform().set_position(c.landmark);
         h.frame();
         ASSERT_TRUE(label.active_self());
         EXPECT_TRUE(text.shown().starts_with(c.arrow)) << text.shown();

@@ -40,11 +40,11 @@ struct LoadGoogleTest : ::testing::Test {
     }
 };
 
-TEST_F(LoadGoogleTest, AsksForTheFourTablesInOrderWhenEnabled)
+TEST_F(LoadGoogleTest, AsksForTheContentTablesInOrderWhenEnabled)
 {
-    ASSERT_EQ(h.tables().requests.size(), 4u);
-    const char* names[] = {"NorTalk", "NorTalk_PingXi", "NorAnswer", "Shop"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(h.tables().requests.size(), 5u);
+    const char* names[] = {"NorTalk", "NorTalk_PingXi", "NorAnswer", "Shop", "Objective"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(h.tables().requests[i].kind, QueryKind::get_table);
         EXPECT_EQ(h.tables().requests[i].table, names[i]);
     }
@@ -71,7 +71,7 @@ TEST_F(LoadGoogleTest, ATableThatHasNotArrivedIsAskedForAgainWithLongerWaits)
     }
     EXPECT_EQ(asked_for("Shop"), 1) << "a table that has arrived is not asked for again";
 
-    for (const char* table : {"NorTalk", "NorTalk_PingXi", "NorAnswer"})
+    for (const char* table : {"NorTalk", "NorTalk_PingXi", "NorAnswer", "Objective"})
         arrive(QueryKind::get_table, table, "[]");
     const std::size_t requests = h.tables().requests.size();
     h.run_for(130.0f, 0.5f);

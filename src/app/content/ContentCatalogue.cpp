@@ -9,6 +9,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
     static const std::string_view story = LoadGoogle::NorTalkTable;
     static const std::string_view answers = LoadGoogle::NorAnswerTable;
     static const std::string_view pingxi = LoadGoogle::NorTalkPingXiTable;
+    static const std::string_view objective = LoadGoogle::ObjectiveTable;
     static const std::vector<CellSpan> spans{
         {story, 1, 1, 1, "Tandro start-up with both tutorials done (title); Opening step 1 (chat)"},
         {story, 1, 2, 2, "Opening step 2 (chat)"},
@@ -55,6 +56,23 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
         {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},
         {story, 11, 1, 9, "MissionRAvaCafe steps 1 to 9 (chat)"},
+        {objective, 1, 1, 3, "ObjectiveLine: metres left, arrived; the too-far title line's distance"},
+        {objective, 2, 1, 1, "ObjectiveLine while the guide talks"},
+        {objective, 3, 1, 1, "ObjectiveLine before the first landmark is shown"},
+        {objective, 4, 1, 1, "ObjectiveLine, the walk to the next landmark"},
+        {objective, 5, 1, 1, "ObjectiveLine while MissionTutorial1 runs"},
+        {objective, 6, 1, 1, "ObjectiveLine while MissionTutorial2 runs"},
+        {objective, 7, 1, 1, "ObjectiveLine while MissionRAvaCafe runs"},
+        {objective, 8, 1, 1, "ObjectiveLine while MissionPingXi01 runs"},
+        {objective, 9, 1, 1, "ObjectiveLine while MissionPingXi02 runs"},
+        {objective, 10, 1, 1, "ObjectiveLine while MissionPingXi03 runs"},
+        {objective, 11, 1, 1, "ObjectiveLine while MissionPingXi04 runs"},
+        {objective, 12, 1, 1, "ObjectiveLine while MissionPingXi05 runs"},
+        {objective, 13, 1, 1, "ObjectiveLine while MissionPingXi06 runs"},
+        {objective, 14, 1, 1, "ObjectiveLine while MissionPingXi07 runs"},
+        {objective, 15, 1, 1, "ObjectiveLine while MissionPingXi08 runs"},
+        {objective, 16, 1, 3, "LandmarkPointer and ObjectiveLine on the way to Pingxi (pointer, line, title)"},
+        {objective, 17, 1, 1, "ObjectiveLine once every mission is done"},
     };
     return spans;
 }

@@ -6,6 +6,9 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pingxi {
 
 void WorldLabel::update()
@@ -15,10 +18,28 @@ void WorldLabel::update()
     label->set_active(seen);
     if (!seen)
         return;
+    UiRect& rect = *label->get_component<UiRect>();
+    Vec2 at = on_canvas(target->transform().transform_point(local_point)) + offset;
+    if (keep_clear) {
+        const Vec3 foot = keep_clear->position();
+        const Vec3 head = foot + Vec3{0.0f, marker_height, 0.0f};
+        const Vec2 low = on_canvas(foot);
+        const Vec2 high = on_canvas(head);
+        const Vec2 half = rect.size_delta * 0.5f;
+        const bool beside = std::fabs(at.x - low.x) >= half.x + marker_half_width;
+        const bool covers = !beside && at.y - half.y < std::max(low.y, high.y) && at.y + half.y > std::min(low.y, high.y);
+        if (covers && camera->world_to_screen_point(foot).z > camera->near_plane)
+            at.y = std::max(low.y, high.y) + half.y;
+    }
+    rect.set_anchored_position({at.x, at.y, 0.0f});
+}
+
+Vec2 WorldLabel::on_canvas(Vec3 world_point) const
+{
     // The canvas's origin is the screen's centre.
+    const Vec3 pixel = camera->world_to_screen_point(world_point);
     const Vec2 screen = world().screen_size();
-    const Vec2 on_canvas = (Vec2{pixel.x, pixel.y} - screen * 0.5f) / scaler->scale_factor(screen) + offset;
-    label->get_component<UiRect>()->set_anchored_position({on_canvas.x, on_canvas.y, 0.0f});
+    return (Vec2{pixel.x, pixel.y} - screen * 0.5f) / scaler->scale_factor(screen);
 }
 
 } // namespace pingxi

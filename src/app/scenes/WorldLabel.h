@@ -8,6 +8,7 @@ namespace pingxi {
 class Camera;
 class CanvasScaler;
 class SceneObject;
+class Transform;
 
 // Keeps a widget of an interface canvas over a point of the 3D map, since the
 // renderer draws text only on canvases: the widget is shown while the object
@@ -26,9 +27,18 @@ public:
     Vec3 local_point{0.0f};
     // Canvas units from that point on the screen to the widget's centre.
     Vec2 offset{0.0f};
+    // The player's marker, if set: a widget that would lie over it is moved
+    // up until it clears it.
+    const Transform* keep_clear = nullptr;
+    // The marker's height in world units and half its width in canvas units.
+    static constexpr float marker_height = 6.0f;
+    static constexpr float marker_half_width = 28.0f;
 
 protected:
     void update() override;
+
+private:
+    Vec2 on_canvas(Vec3 world_point) const;
 };
 
 } // namespace pingxi

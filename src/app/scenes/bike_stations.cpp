@@ -30,7 +30,7 @@ constexpr float marker_height = 8.75f;
 void add_bike_stations(World& world, const SceneContext& context, const MapView& view)
 {
     const ArtBook& art = *context.art;
-    SceneObject& canvas = ui::canvas(world, "BikeInfo", 1, view.home);
+    SceneObject& canvas = ui::canvas(world, "BikeInfo", bike_info_order, view.home);
     auto& scaler = *canvas.get_component<CanvasScaler>();
     const std::vector<MapData::BikeStation>& stations = context.map->bike_stations;
     for (std::size_t number = 0; number < stations.size(); ++number) {
@@ -51,6 +51,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         over_marker.camera = view.camera;
         over_marker.label = &title.object();
         over_marker.scaler = &scaler;
+        over_marker.keep_clear = &view.player->transform();
         over_marker.offset = {0.0f, -80.0f};
 
         Image& panel = ui::panel(world, std::string("Panel YouBike ") + station.name, canvas, Place::top(250.0f, {960.0f, 400.0f}),

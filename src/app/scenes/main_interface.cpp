@@ -9,6 +9,7 @@
 #include "dialogue/NorSwitch.h"
 #include "dialogue/TextContent.h"
 #include "dialogue/TitleContentText.h"
+#include "map/ObjectiveLine.h"
 #include "platform/animator.h"
 #include "platform/scene_object.h"
 #include "platform/text_reveal.h"
@@ -62,6 +63,23 @@ void add_title_box(World& world, SceneObject& root, MainInterface& face)
     face.title->Obj = face.title_box;
     face.title->TitleTypeCode = &reveal;
     face.title_box->set_active(false);
+}
+
+// The objective button at the top right and the small panel it opens under
+// it: what to do now, where and how far.
+void add_objective(World& world, SceneObject& root, MainInterface& face)
+{
+    auto& objective = root.add_component<ObjectiveLine>();
+    Image& panel = ui::panel(world, "ObjectivePanel", root, Place::top(130.0f, {1000.0f, 250.0f}), ui::palette::night);
+    ui::label(world, "Heading", panel.object(), Place::top(14.0f, {940.0f, 56.0f}), std::string("現在要做的事"), 34.0f,
+        ui::palette::lantern_soft, Text::Alignment::middle_left);
+    objective.Line = &ui::label(world, "ObjectiveText", panel.object(), Place::top(74.0f, {940.0f, 160.0f}), std::nullopt, 36.0f,
+        ui::palette::paper, Text::Alignment::upper_left);
+    objective.Panel = &panel.object();
+    panel.object().set_active(false);
+    ui::button(world, "ObjectiveButton", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-24.0f, -24.0f}, .size = {170.0f, 92.0f}},
+        ui::palette::lantern, "目標", [&objective] { objective.Toggle(); });
+    face.objective = &objective;
 }
 
 void add_chat_window(World& world, SceneObject& root, MainInterface& face)
@@ -167,6 +185,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
         face.features.push_back(&button);
     }
 
+    add_objective(world, root, face);
     add_title_box(world, root, face);
     add_chat_window(world, root, face);
     add_story_panels(world, root, art, face);
@@ -175,6 +194,9 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     guide_switch.TitleChat_Obj = face.title_box;
     guide_switch.TitleContent = face.title;
     guide_switch.ChatMessenger_obj = face.chat_window;
+    face.objective->TitleChat_Obj = face.title_box;
+    face.objective->TitleContent = face.title;
+    face.objective->ChatMessenger_obj = face.chat_window;
     return face;
 }
 

@@ -10,6 +10,7 @@
 #include "dialogue/NorSwitch.h"
 #include "map/CameraHandle.h"
 #include "map/CameraRepos.h"
+#include "map/ObjectiveLine.h"
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
@@ -53,6 +54,8 @@ void build_map_scene(World& world, const SceneContext& context)
     gate.account_data = &save;
 
     view.handle->ChatWindow = face.chat_window;
+    face.objective->Way = view.way;
+    face.objective->MapView = view.home;
     face.chat->LoadGoogle = &loader;
     face.guide->Tandro = &tandro;
     face.guide->LoadGoogle = &loader;

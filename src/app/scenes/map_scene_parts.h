@@ -27,12 +27,14 @@ class CameraRepos;
 class ChatMessenger;
 class Image;
 class NorSwitch;
+class ObjectiveLine;
 class SceneObject;
 class SimulatedTracker;
 class Tutorial1;
 class Tutorial2;
 class Text;
 class TitleContentText;
+class Wayfinder;
 class World;
 struct Item;
 struct Polaroid;
@@ -47,7 +49,14 @@ struct MapView {
     SceneObject* player = nullptr;
     std::vector<SceneObject*> landmarks;
     SceneObject* labels = nullptr; // the canvas of the landmarks' names
+    Wayfinder* way = nullptr;      // the next step, for the pointer and the objective line
 };
+// The map's own canvases lie under the main interface's, which is at 0: the
+// landmarks' and places' names lowest, the pointer over them, the bike
+// stations' names and panels over both.
+inline constexpr int map_labels_order = -3;
+inline constexpr int map_pointer_order = -2;
+inline constexpr int bike_info_order = -1;
 MapView build_map_view(World& world, const SceneContext& context);
 
 // A mission's landmark at its place in the map's data, in the landmark group
@@ -68,6 +77,8 @@ struct MainInterface {
     Image* clue_image = nullptr;
     SceneObject* first_open = nullptr;
     NorSwitch* guide = nullptr;
+    // The objective button's panel and line; under the chat, which covers it.
+    ObjectiveLine* objective = nullptr;
     // Map view, investigation, album, bag: in the order the story reveals them.
     std::vector<Button*> features;
     Text* content_status = nullptr;

@@ -12,6 +12,8 @@
 #include "map/Landmark.h"
 #include "map/LandmarkPointer.h"
 #include "map/MarkerBillboard.h"
+#include "map/ReachRing.h"
+#include "map/Wayfinder.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/halo.h"
@@ -23,9 +25,12 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
+#include "story/MissionReach.h"
 #include "story/Tandro.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace pingxi {
@@ -41,6 +46,7 @@ constexpr float marker_width = 11.0f;
 constexpr float marker_height = 13.75f;
 constexpr float start_button_width = 12.0f;
 constexpr float start_button_height = 4.5f;
+constexpr int ring_segments = 48;
 
 SceneObject& add_map_camera(World& world, SceneObject& home, MapView& view)
 {
@@ -63,6 +69,8 @@ SceneObject& add_player(World& world, SceneObject& home)
     marker.mesh = std::make_shared<const Mesh>(Mesh::marker(2.2f, 6.0f));
     marker.color = {0.16f, 0.48f, 0.95f, 1.0f};
     marker.shading = MeshRenderer::Shading::flat;
+    // Not hidden under the landmarks' pins and start buttons as the player stands by them.
+    marker.on_top = true;
     return player;
 }
 
@@ -111,6 +119,26 @@ SceneObject& add_landmark(World& world, SceneObject& home, const MapData::Landma
         art.find(ArtBook::tag_button_done_or_closed)};
     // Shown by the story, not by the scene.
     marker.set_active(false);
+
+    // Where to stand to start the mission, on the ground around the marker.
+    SceneObject& reach = world.create(std::string("Reach ") + place.mission, &home);
+    SceneObject& ring = world.create("Ring", &reach);
+    ring.transform().set_position({ground.x, ground.y + 0.2f, ground.z});
+    std::vector<Vec3> circle;
+    for (int i = 0; i <= ring_segments; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / ring_segments;
+        circle.push_back({mission_reach * std::cos(angle), 0.0f, mission_reach * std::sin(angle)});
+    }
+    auto& line = ring.add_component<MeshRenderer>();
+    line.mesh = std::make_shared<const Mesh>(Mesh::ribbon(circle, 0.8f));
+    line.color = {1.0f, 0.72f, 0.36f, 0.85f};
+    line.shading = MeshRenderer::Shading::unlit;
+    // Seen through the houses it runs behind.
+    line.on_top = true;
+    ring.set_active(false);
+    auto& shown = reach.add_component<ReachRing>();
+    shown.landmark = marker.get_component<Landmark>();
+    shown.ring = &ring;
     return marker;
 }
 
@@ -129,6 +157,7 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_marker.camera = view.camera;
     over_marker.label = &title.object();
     over_marker.scaler = &scaler;
+    over_marker.keep_clear = &view.player->transform();
     over_marker.local_point = {0.0f, 0.5f, 0.0f};
     over_marker.offset = {0.0f, 34.0f};
 
@@ -140,24 +169,23 @@ void label_landmark(World& world, SceneObject& canvas, const MapView& view, Scen
     over_button.camera = view.camera;
     over_button.label = &landmark.Tag_txt->object();
     over_button.scaler = &scaler;
+    over_button.keep_clear = &view.player->transform();
     over_button.local_point = {0.0f, 0.5f, 0.0f};
     over_button.offset = {0.0f, 30.0f};
 }
 
-// The way to the next open landmark while it is off the screen, kept clear
-// of the main interface's bar at the bottom.
-void add_pointer(World& world, SceneObject& canvas, const MapView& view, const MapData& map)
+// The way to where the story goes on, kept clear of the main interface's bar
+// at the bottom.
+void add_pointer(World& world, const MapView& view)
 {
+    // Over the map's names, which it must not pass under.
+    SceneObject& canvas = ui::canvas(world, "MapPointer", map_pointer_order, view.home);
     constexpr Vec2 size{276.0f, 112.0f};
     SceneObject& holder = ui::group(world, "Way to the next landmark", canvas, Place::fill());
     Text& label = ui::plate(world, "Pointer", holder, Place::centre({}, size), std::nullopt, 32.0f, ui::palette::lantern_soft);
     auto& pointer = holder.add_component<LandmarkPointer>();
     pointer.MapCamera = view.camera;
-    pointer.PlayerTarget = &view.player->transform();
-    for (SceneObject* marker : view.landmarks) {
-        Landmark* landmark = marker->get_component<Landmark>();
-        pointer.Places.push_back({landmark, map.landmark(landmark->MissionName).name});
-    }
+    pointer.Way = view.way;
     pointer.Pointer = &label.object();
     pointer.Label = &label;
     pointer.scaler = canvas.get_component<CanvasScaler>();
@@ -187,11 +215,17 @@ MapView build_map_view(World& world, const SceneContext& context)
     for (std::string_view mission : Tandro::missions)
         view.landmarks.push_back(&add_landmark(world, *view.home, context.map->landmark(mission), main_area_group, context));
 
-    SceneObject& labels = ui::canvas(world, "MapLabels", 0, view.home);
+    // Under the main interface: the chat, the title box and every panel over
+    // the map cover the map's labels.
+    SceneObject& labels = ui::canvas(world, "MapLabels", map_labels_order, view.home);
     view.labels = &labels;
+    view.way = &labels.add_component<Wayfinder>();
+    view.way->PlayerTarget = &view.player->transform();
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        view.way->MainArea.push_back({view.landmarks[i]->get_component<Landmark>(), context.map->landmark(Tandro::missions[i]).name});
     for (std::size_t i = 0; i < view.landmarks.size(); ++i)
         label_landmark(world, labels, view, *view.landmarks[i], context.map->landmark(Tandro::missions[i]).name);
-    add_pointer(world, labels, view, *context.map);
+    add_pointer(world, view);
     return view;
 }
 

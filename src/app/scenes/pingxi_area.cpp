@@ -8,6 +8,8 @@
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/map_scene_parts.h"
 #include "collection/Item.h"
+#include "map/Landmark.h"
+#include "map/Wayfinder.h"
 #include "platform/location/map_projection.h"
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
@@ -50,6 +52,7 @@ void label_places(World& world, const SceneContext& context, const MapView& view
         over.camera = view.camera;
         over.label = &name.object();
         over.scaler = &scaler;
+        over.keep_clear = &view.player->transform();
     }
 }
 
@@ -116,6 +119,13 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     controller.MapCamera = view.camera;
     controller.PlayerTarget = &view.player->transform();
     controller.MapView = view.home;
+
+    Wayfinder& way = *view.way;
+    for (std::size_t i = 0; i < area.landmarks.size(); ++i)
+        way.PingXi.push_back({area.landmarks[i]->get_component<Landmark>(), context.map->landmark(Tandro_PingXi::missions[i]).name});
+    way.PingXiController = &controller;
+    way.PingXiCheck = &check;
+    way.pingxi_radius = AreaCheck::area_radius;
 
     auto& area_check = story.add_component<AreaCheck>();
     area_check.set_enabled(false);

@@ -21,6 +21,10 @@ public:
     std::shared_ptr<const Mesh> mesh;
     Color color = Color::white();
     Shading shading = Shading::flat;
+    // Drawn after the rest of the 3D view and over it, so that nothing on
+    // the map hides it: the player's marker, the rings around the landmarks.
+    // Such meshes hide only each other, the solid ones first.
+    bool on_top = false;
 };
 
 } // namespace pingxi

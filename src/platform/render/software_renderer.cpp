@@ -123,6 +123,7 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
         return sphere_in_view(in_view, radius * largest_scale(transform.lossy_scale()), camera, aspect);
     };
 
+    std::vector<std::pair<const MeshRenderer*, glm::mat4>> on_top;
     for (const MeshRenderer* renderer : content.meshes) {
         if (!renderer->mesh || renderer->color.a <= 0.0f)
             continue;
@@ -131,7 +132,9 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
         float distance = 0.0f;
         if (!visible(transform, model, renderer->mesh->bounds_center, renderer->mesh->bounds_radius, distance))
             continue;
-        if (renderer->color.a < 1.0f)
+        if (renderer->on_top)
+            on_top.push_back({renderer, model});
+        else if (renderer->color.a < 1.0f)
             see_through.push_back({renderer, model, distance});
         else
             draw_mesh(*renderer, model, view_projection, eye, Rasterizer::Blend::opaque);
@@ -158,6 +161,13 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
         else if (const auto* halo = dynamic_cast<const Halo*>(item.component))
             draw_halo(*halo, camera, view_projection);
     }
+    if (on_top.empty())
+        return;
+    // A depth of their own: only each other hides them.
+    rasterizer_.begin(*image_, camera.far_plane);
+    std::stable_partition(on_top.begin(), on_top.end(), [](const auto& item) { return item.first->color.a >= 1.0f; });
+    for (const auto& [renderer, model] : on_top)
+        draw_mesh(*renderer, model, view_projection, eye, renderer->color.a < 1.0f ? Rasterizer::Blend::translucent : Rasterizer::Blend::opaque);
 }
 
 void SoftwareRenderer::draw_mesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& view_projection,
