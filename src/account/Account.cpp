@@ -126,7 +126,8 @@ void Account::update()
         accountcheck = 0.0f;
         // Whatever was sent is given up: the next press's answer is the one that counts.
         logins_unanswered_ = 0;
-        say(Debug_登入, no_such_account);
+        const bool offline = world().device().reachability() == Device::Reachability::not_reachable;
+        say(Debug_登入, offline ? login_unanswered_offline : no_such_account);
     }
 
     if (AccountData && !AccountData->loading) {

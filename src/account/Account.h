@@ -75,6 +75,9 @@ public:
     static constexpr std::string_view wrong_password = "密碼錯誤";
     static constexpr std::string_view logged_in = "登入成功，遊戲載入中。";
     static constexpr std::string_view no_such_account = "您輸入的帳號有誤。";
+    // The login's timer ran out while the device had no network: the
+    // account may be right, so the player is not told it is wrong.
+    static constexpr std::string_view login_unanswered_offline = "登入失敗，請確認您的網路連線後再試一次。";
     // Said with the seconds to wait after repeated wrong passwords.
     static std::string slowed_down(long seconds);
 

@@ -1,5 +1,6 @@
 #include "account/Account.h"
 
+#include "platform/device.h"
 #include "support/account_panel.h"
 #include "support/scene_harness.h"
 
@@ -139,6 +140,14 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 t.h.frame();
             },
             "", "您輸入的帳號有誤。"},
+        {"no answer within four seconds without a network",
+            [](PanelRun& t) {
+                t.h.world().device().set_reachability(Device::Reachability::not_reachable);
+                t.p.fill_login("nor", "pw");
+                t.p.account->登入Btn();
+                t.h.run_for(4.0f);
+            },
+            "", "登入失敗，請確認您的網路連線後再試一次。"},
         {"name typed in capitals",
             [](PanelRun& t) {
                 t.p.fill_login("NoR", "PassWord");

@@ -63,7 +63,7 @@ Preview add_preview(World& world, SceneObject& root)
     turn.PolaroidFront = &front.object();
     turn.PolaroidBack = &back.object();
     back.object().transform().set_euler_angles({0.0f, 90.0f, 0.0f});
-    ui::button(world, "PreviewClose", card, Place::bottom(40.0f, {300.0f, 100.0f}), ui::palette::dusk, "關閉",
+    ui::button(world, "PreviewClose", card, Place::bottom(40.0f, {300.0f, 135.0f}), ui::palette::dusk, "關閉",
         [&card] { card.set_active(false); });
     card.set_active(false);
     return preview;
@@ -81,7 +81,7 @@ AlbumPanel build_album_panel(World& world, const SceneContext& context)
         Text::Alignment::middle_left);
     ui::label(world, "Hint", root, Place::top(150.0f, {1000.0f, 64.0f}), std::string(">點照片看背後的故事_"), 36.0f, ui::palette::terminal,
         Text::Alignment::middle_left);
-    album.close = &ui::button(world, "AlbumClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -40.0f}, .size = {190.0f, 96.0f}},
+    album.close = &ui::button(world, "AlbumClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -30.0f}, .size = {190.0f, 135.0f}},
         ui::palette::lantern, "關閉", nullptr);
 
     // The slots come before the card, so that the card is drawn over them.

@@ -102,7 +102,7 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
         Text::Alignment::middle_left);
     bag.Path = &ui::label(world, "Path", root, Place::top(150.0f, {1000.0f, 64.0f}), std::string(">背包"), 36.0f, ui::palette::terminal,
         Text::Alignment::middle_left);
-    panel.close = &ui::button(world, "FolderClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -40.0f}, .size = {190.0f, 96.0f}},
+    panel.close = &ui::button(world, "FolderClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -30.0f}, .size = {190.0f, 135.0f}},
         ui::palette::lantern, "關閉", nullptr);
 
     const Place below_header{.anchor = {0.5f, 0.0f}, .pivot = {0.5f, 0.0f}, .at = {0.0f, 0.0f}, .size = {1080.0f, 1920.0f - header_height}};

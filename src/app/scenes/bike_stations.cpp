@@ -54,7 +54,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         over_marker.keep_clear = &view.player->transform();
         over_marker.offset = {0.0f, -80.0f};
 
-        Image& panel = ui::panel(world, std::string("Panel YouBike ") + station.name, canvas, Place::top(250.0f, {960.0f, 400.0f}),
+        Image& panel = ui::panel(world, std::string("Panel YouBike ") + station.name, canvas, Place::top(250.0f, {960.0f, 440.0f}),
             ui::palette::night);
         panel.object().set_tag(std::string(Landmark::MapTag));
         ui::label(world, "Heading", panel.object(), Place::top(24.0f, {880.0f, 60.0f}), std::string("YouBike 微笑單車"), 36.0f,
@@ -71,7 +71,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         information.Updated = &ui::label(world, "Updated", panel.object(), {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {40.0f, -280.0f}, .size = {680.0f, 90.0f}}, std::string(), 30.0f,
             Color{0.75f, 0.75f, 0.78f, 1.0f}, Text::Alignment::middle_left);
         SceneObject& shown = panel.object();
-        ui::button(world, "Close", shown, {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-30.0f, 30.0f}, .size = {170.0f, 90.0f}},
+        ui::button(world, "Close", shown, {.anchor = {1.0f, 0.0f}, .pivot = {1.0f, 0.0f}, .at = {-30.0f, 30.0f}, .size = {170.0f, 135.0f}},
             ui::palette::dusk, "關閉", [&shown] { shown.set_active(false); });
         information.Tag = &shown;
         information.MapCamera = view.camera;
