@@ -61,9 +61,6 @@ public:
     // volume of this object (or the volume this object's collider overlaps).
     virtual void on_trigger_stay(Collider&) {}
 
-    // The component's own class, taken when it is put on its object; null before.
-    const std::type_info* type() const { return type_; }
-
 protected:
     virtual void on_enable() {}
     virtual void start() {}
@@ -88,7 +85,6 @@ private:
     void count_frame_work(int sign);
 
     SceneObject* object_ = nullptr;
-    const std::type_info* type_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;
     bool started_ = false;
@@ -108,11 +104,10 @@ T* component_cast(C& component)
     if constexpr (!std::is_base_of_v<Component, std::remove_const_t<T>>) {
         return dynamic_cast<T*>(&component);
     } else {
-        const std::type_info* type = component.type();
+        // The class's id is its type_info, two loads away through the vtable.
+        const std::type_info* type = &typeid(component);
         if (type == &typeid(std::remove_const_t<T>))
             return static_cast<T*>(&component);
-        if (!type)
-            return dynamic_cast<T*>(&component);
         // One list for each T; everything runs on the frame loop's thread.
         static std::vector<std::pair<const std::type_info*, bool>> weighed;
         for (const auto& [seen, is] : weighed)

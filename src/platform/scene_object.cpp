@@ -47,7 +47,6 @@ void SceneObject::refresh_hierarchy()
 void SceneObject::attach(std::unique_ptr<Component> component)
 {
     component->object_ = this;
-    component->type_ = &typeid(*component);
     components_.push_back(std::move(component));
     components_.back()->refresh_live();
 }
