@@ -51,9 +51,23 @@ void Landmark::update()
     show_panel();
 }
 
+PrefStore::IntKey Landmark::mission_key()
+{
+    if (!mission_.key.is_set() || mission_.made_from != MissionName)
+        mission_ = {MissionName, world().prefs().int_key(MissionName)};
+    return mission_.key;
+}
+
+PrefStore::IntKey Landmark::running_key()
+{
+    if (!running_.key.is_set() || running_.made_from != ID)
+        running_ = {ID, world().prefs().int_key(ProgressKeys::InMission(ID))};
+    return running_.key;
+}
+
 void Landmark::show_marker()
 {
-    bool done = world().prefs().get_int(MissionName, 0) == 2;
+    bool done = world().prefs().get_int(mission_key(), 0) == 2;
     if (auto* renderer = object().get_component<SpriteRenderer>())
         renderer->sprite = MissionTag[done ? 1 : 0];
 }
@@ -75,8 +89,8 @@ void Landmark::show_panel()
         return;
     }
     PrefStore& prefs = world().prefs();
-    int mission = prefs.get_int(MissionName, 0);
-    if (prefs.get_int(ProgressKeys::InMission(ID), 0) != 0) {
+    int mission = prefs.get_int(mission_key(), 0);
+    if (prefs.get_int(running_key(), 0) != 0) {
         // While the group runs a mission, none of its landmarks can start one.
         if (mission == 0 || mission == 1)
             set_panel(in_mission_text, 1, false);
@@ -88,7 +102,7 @@ void Landmark::show_panel()
         set_panel(done_text, 2, false);
     } else {
         // Left in progress by a run that ended mid-mission: offer it again.
-        prefs.set_int(MissionName, 0);
+        prefs.set_int(mission_key(), 0);
     }
 }
 

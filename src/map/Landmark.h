@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/pref_store.h"
 
 #include <string>
 #include <string_view>
@@ -52,6 +53,17 @@ private:
     void take_tap();
     void show_panel();
     void set_panel(std::string_view text, std::size_t sprite, bool startable);
+
+    // A progress key read every frame, held for the name it was made from.
+    struct HeldKey {
+        std::string made_from;
+        PrefStore::IntKey key;
+    };
+    PrefStore::IntKey mission_key();
+    PrefStore::IntKey running_key();
+
+    HeldKey mission_;
+    HeldKey running_;
 };
 
 } // namespace pingxi

@@ -24,11 +24,27 @@ void MarkerBillboard::update()
     if (!MapCam || !CameraRepos)
         return;
     Transform& transform = object().transform();
-    if (CameraRepos->camState == 1)
-        transform.look_at(MapCam->object().transform().position());
-    else
+    const bool facing = CameraRepos->camState == 1;
+    Turn turn;
+    turn.view = CameraRepos->camState;
+    if (facing) {
+        turn.eye = MapCam->object().transform().position();
+        turn.at = transform.position();
+    }
+    if (transform.parent())
+        turn.parent = transform.parent()->rotation();
+    turn.set = transform.local_rotation;
+    if (last_turn_ == turn)
+        return;
+    if (facing) {
+        transform.set_rotation(look_rotation(turn.eye - turn.at));
+    } else {
         // Forward straight up (+y), up along +z: flat on the map.
-        transform.set_euler_angles({-90.0f, 180.0f, 0.0f});
+        static const Quat flat = rotation_from_euler({-90.0f, 180.0f, 0.0f});
+        transform.set_rotation(flat);
+    }
+    turn.set = transform.local_rotation;
+    last_turn_ = turn;
 }
 
 } // namespace pingxi

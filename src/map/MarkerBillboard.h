@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/rotation.h"
+
+#include <optional>
 
 namespace pingxi {
 
@@ -17,6 +20,20 @@ public:
 protected:
     void start() override;
     void update() override;
+
+private:
+    // What the last turn was worked out from, and what it set: a billboard
+    // turns again only when the camera, the view or the billboard has moved,
+    // so that a still map turns none of them.
+    struct Turn {
+        int view = 0;
+        Vec3 eye{0.0f};
+        Vec3 at{0.0f};
+        Quat parent{1.0f, 0.0f, 0.0f, 0.0f};
+        Quat set{1.0f, 0.0f, 0.0f, 0.0f};
+        bool operator==(const Turn&) const = default;
+    };
+    std::optional<Turn> last_turn_;
 };
 
 } // namespace pingxi

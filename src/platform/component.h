@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,32 @@ private:
     bool fixed_updating_ = true;
     std::vector<std::pair<std::string, std::function<ScriptedSequence()>>> sequences_;
 };
+
+// The component as a T, or null when it is none: found by its class's id. A
+// class once weighed against T is remembered as being a T or not, so that a
+// lookup costs a comparison or two and not a dynamic_cast each time.
+template <class T, class C>
+    requires std::is_same_v<std::remove_const_t<C>, Component>
+T* component_cast(C& component)
+{
+    // An interface beside Component is reached across, as only dynamic_cast can.
+    if constexpr (!std::is_base_of_v<Component, std::remove_const_t<T>>) {
+        return dynamic_cast<T*>(&component);
+    } else {
+        // The class's id is its type_info, two loads away through the vtable.
+        const std::type_info* type = &typeid(component);
+        if (type == &typeid(std::remove_const_t<T>))
+            return static_cast<T*>(&component);
+        // One list for each T; everything runs on the frame loop's thread.
+        static std::vector<std::pair<const std::type_info*, bool>> weighed;
+        for (const auto& [seen, is] : weighed)
+            if (seen == type)
+                return is ? static_cast<T*>(&component) : nullptr;
+        T* cast = dynamic_cast<T*>(&component);
+        weighed.emplace_back(type, cast);
+        return cast;
+    }
+}
 
 // Gives a component its copy for instantiate from its copy constructor.
 template <class Derived, class Base = Component>

@@ -15,12 +15,26 @@ namespace {
 // The slab test in the box's own space, where the box is axis-aligned.
 std::optional<float> hit_distance(const Collider& collider, const Ray& ray)
 {
-    const Transform& transform = collider.object().transform();
-    glm::mat4 to_local = transform.world_to_local();
+    const glm::mat4 to_world = collider.object().transform().local_to_world();
+    // A ray that passes well clear of a ball round the box misses it: most
+    // boxes are told so without inverting their matrix. The ball holds every
+    // corner, whatever the rotation and scale; the margin covers rounding.
+    const Vec3 half = collider.size * 0.5f;
+    const Vec3 centre = Vec3(to_world * glm::vec4(collider.center, 1.0f));
+    const float radius = glm::length(Vec3(to_world[0])) * std::fabs(half.x) + glm::length(Vec3(to_world[1])) * std::fabs(half.y)
+        + glm::length(Vec3(to_world[2])) * std::fabs(half.z);
+    const float along = glm::dot(ray.direction, ray.direction);
+    if (along > 0.0f && std::isfinite(radius)) {
+        const float t = std::max(0.0f, glm::dot(centre - ray.origin, ray.direction) / along);
+        const float clear = glm::length(centre - (ray.origin + ray.direction * t));
+        if (clear > radius * 1.01f + 1e-3f)
+            return std::nullopt;
+    }
+    glm::mat4 to_local = glm::inverse(to_world);
     Vec3 origin = Vec3(to_local * glm::vec4(ray.origin, 1.0f));
     Vec3 direction = Vec3(to_local * glm::vec4(ray.direction, 0.0f));
-    Vec3 low = collider.center - collider.size * 0.5f;
-    Vec3 high = collider.center + collider.size * 0.5f;
+    Vec3 low = collider.center - half;
+    Vec3 high = collider.center + half;
     float enter = 0.0f;
     float leave = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {

@@ -29,6 +29,24 @@ public:
 
     int get_int(std::string_view key, int default_value) const;
     void set_int(std::string_view key, int value);
+
+    // An integer key looked up once and held by what reads it every frame:
+    // reads and writes through it go straight to its value, without hashing
+    // its name. It stays good for the store's life; a key that has no value
+    // yet reads as the default until one is set.
+    class IntKey {
+    public:
+        IntKey() = default;
+        bool is_set() const { return entry_ != nullptr; }
+
+    private:
+        friend class PrefStore;
+        explicit IntKey(void* entry) : entry_(entry) {}
+        void* entry_ = nullptr;
+    };
+    IntKey int_key(std::string_view key);
+    int get_int(IntKey key, int default_value) const;
+    void set_int(IntKey key, int value);
     std::string get_text(std::string_view key, std::string_view default_value) const;
     void set_text(std::string_view key, std::string_view value);
 
@@ -41,6 +59,8 @@ private:
     struct Slot {
         Value value;
         bool pending = false;
+        // False for a key held before it has a value: it reads as missing.
+        bool present = true;
     };
 
     // Lets a per-frame lookup by string_view find its key without building a string.
@@ -61,6 +81,8 @@ private:
 
     template <class Value, class Given>
     static void set(Keys<Value>& keys, std::string_view key, const Given& value);
+    template <class Value, class Given>
+    static void set_entry(Keys<Value>& keys, typename Map<Value>::value_type& entry, const Given& value);
     template <class Value>
     static void settle(Keys<Value>& keys);
 

@@ -60,7 +60,7 @@ public:
     T* get_component() const
     {
         for (const auto& component : components_)
-            if (auto* found = dynamic_cast<T*>(component.get()))
+            if (auto* found = component_cast<T>(*component))
                 return found;
         return nullptr;
     }
@@ -85,7 +85,7 @@ public:
         if (!include_inactive && !active_in_hierarchy_)
             return;
         for (const auto& component : components_)
-            if (auto* found = dynamic_cast<T*>(component.get()))
+            if (auto* found = component_cast<T>(*component))
                 out.push_back(found);
         for (const auto& child : children_)
             child->get_components_in_children(out, include_inactive);

@@ -6,8 +6,15 @@ namespace pingxi {
 
 glm::mat4 Transform::local_to_world() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation)
-        * glm::scale(glm::mat4(1.0f), local_scale);
+    // Translation times rotation times scale, written out: the rotation's
+    // columns scaled, the position beside them. The products with the unit
+    // matrices' ones and zeros were exact, so this is the same matrix, but
+    // for the sign of a zero.
+    glm::mat4 local = glm::mat4_cast(local_rotation);
+    local[0] *= local_scale.x;
+    local[1] *= local_scale.y;
+    local[2] *= local_scale.z;
+    local[3] = glm::vec4(local_position, 1.0f);
     return parent_ ? parent_->local_to_world() * local : local;
 }
 

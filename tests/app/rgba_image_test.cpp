@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace pingxi {
 namespace {
@@ -23,6 +24,22 @@ TEST(BlendOver, EveryChannelMixesByAlphaRoundedAndTheResultIsOpaque)
                 ASSERT_EQ(blue_of(red_blue), expected) << s << " " << t << " " << alpha;
                 ASSERT_EQ(alpha_of(red_blue), 255);
             }
+}
+
+// A run of pixels under one colour is blended as each would be alone, for
+// every alpha and every byte value under it.
+TEST(BlendOver, ARunOfPixelsBlendsAsEachPixelAlone)
+{
+    std::vector<std::uint32_t> run;
+    for (std::uint32_t value = 0; value < 256; ++value)
+        run.push_back(pack_rgba(value, 255 - value, (value * 7) % 256, value % 3 == 0 ? 0 : 200));
+    for (const std::uint32_t color : {pack_rgba(0, 0, 0, 0), pack_rgba(255, 255, 255, 255), pack_rgba(12, 200, 99, 77)})
+        for (std::uint32_t alpha = 0; alpha <= 255; ++alpha) {
+            std::vector<std::uint32_t> blended = run;
+            blend_run(blended.data(), blended.size(), color, alpha);
+            for (std::size_t i = 0; i < run.size(); ++i)
+                ASSERT_EQ(blended[i], blend_over(run[i], color, alpha)) << "alpha " << alpha << ", pixel " << i;
+        }
 }
 
 TEST(RgbaImage, ColoursLieInMemoryAsRedGreenBlueAlpha)

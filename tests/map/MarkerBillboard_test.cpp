@@ -63,6 +63,17 @@ TEST_F(MarkerBillboardTest, FaceTheCameraInTheObliqueView)
     expect_facing(map.position());
 }
 
+// A still camera turns nothing more, but a marker moved, or turned by
+// something else, faces the camera again at the next frame.
+TEST_F(MarkerBillboardTest, FaceTheCameraAgainOnceMovedOrTurnedUnderAStillCamera)
+{
+    h.frames(2);
+    markers[1]->transform().set_position({-60.0f, 4.0f, 90.0f});
+    markers[2]->transform().set_euler_angles({0.0f, 90.0f, 45.0f});
+    h.frame();
+    expect_facing(map.position());
+}
+
 TEST_F(MarkerBillboardTest, LieFlatFacingUpInTheTopDownView)
 {
     h.frame();

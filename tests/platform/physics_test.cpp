@@ -24,6 +24,30 @@ Collider& box_at(World& world, const char* name, Vec3 position, Vec3 size = Vec3
     return collider;
 }
 
+// Rays that only graze a turned, stretched box under a scaled parent, just
+// inside each corner, from every side, still hit it.
+TEST(Physics, ARayGrazingATurnedStretchedBoxsCornerHitsIt)
+{
+    SceneHarness h;
+    SceneObject& parent = h.world().create("parent");
+    parent.transform().local_scale = {2.0f, 0.5f, 1.5f};
+    parent.transform().set_local_euler_angles({0.0f, 35.0f, 0.0f});
+    Collider& box = box_at(h.world(), "box", {0, 0, 0}, {3.0f, 0.4f, 6.0f});
+    box.object().set_parent(&parent);
+    box.center = {0.5f, 0.1f, -1.0f};
+    box.object().transform().local_position = {4.0f, 1.0f, 2.0f};
+    box.object().transform().set_local_euler_angles({20.0f, -50.0f, 10.0f});
+    const Transform& placed = box.object().transform();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        for (const Vec3 from : {Vec3{60, 5, 3}, Vec3{-40, 30, -20}, Vec3{2, -50, 45}}) {
+            const Vec3 aim = placed.transform_point(box.center + sign * box.size * 0.5f * 0.999f);
+            const auto hit = Physics::raycast(h.world(), Ray{from, glm::normalize(aim - from)});
+            EXPECT_TRUE(hit) << "corner " << corner << " from " << from.x;
+        }
+    }
+}
+
 TEST(Physics, TheNearestHitWinsWithNoDistanceLimit)
 {
     SceneHarness h;

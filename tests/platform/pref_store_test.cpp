@@ -156,6 +156,34 @@ TEST(PrefStore, CommitHandsOverOnlyTheKeysChangedSinceTheLastOne)
     EXPECT_TRUE(written.text_batches[1].empty());
 }
 
+// A key held for its per-frame reads is the key by its name, before and
+// after it has a value, and its writes are committed like any other.
+TEST(PrefStore, AHeldKeyIsTheKeyByItsName)
+{
+    Written written;
+    PrefStore prefs(std::make_unique<RecordingStorage>(written, PrefValues{{{"Stored", 5}}, {}}));
+    const PrefStore::IntKey stored = prefs.int_key("Stored");
+    const PrefStore::IntKey fresh = prefs.int_key("Fresh");
+    EXPECT_EQ(prefs.get_int(stored, 0), 5);
+    EXPECT_EQ(prefs.get_int(fresh, 7), 7) << "held before it has a value";
+    EXPECT_EQ(prefs.get_int("Fresh", 8), 8) << "holding a key gives it no value";
+    prefs.commit();
+    EXPECT_TRUE(written.int_batches.empty()) << "holding a key is no change";
+
+    prefs.set_int(fresh, 0);
+    EXPECT_EQ(prefs.get_int("Fresh", 9), 0);
+    prefs.set_int("Stored", 6);
+    EXPECT_EQ(prefs.get_int(stored, 0), 6);
+    prefs.set_int(stored, 6);
+    prefs.commit();
+    ASSERT_EQ(written.int_batches.size(), 1u);
+    EXPECT_EQ(written.int_batches[0], (std::map<std::string, int>{{"Fresh", 0}, {"Stored", 6}}));
+
+    const long before = allocation_count;
+    EXPECT_EQ(prefs.get_int(fresh, 1), 0);
+    EXPECT_EQ(allocation_count, before);
+}
+
 TEST(PrefStore, ARefusedBatchGoesAgainWithTheNextCommit)
 {
     Written written;

@@ -50,7 +50,7 @@ std::vector<ImageTarget*> ArTracker::live_targets() const
 {
     std::vector<ImageTarget*> targets;
     world().for_each_live_component([&](Component& component) {
-        if (auto* target = dynamic_cast<ImageTarget*>(&component))
+        if (auto* target = component_cast<ImageTarget>(component))
             targets.push_back(target);
     });
     return targets;
@@ -74,7 +74,7 @@ ArTracker* ArTracker::find(const World& world)
     ArTracker* found = nullptr;
     world.for_each_live_component([&](Component& component) {
         if (!found)
-            found = dynamic_cast<ArTracker*>(&component);
+            found = component_cast<ArTracker>(component);
     });
     return found;
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pingxi {
@@ -64,6 +66,33 @@ inline std::uint32_t blend_over(std::uint32_t target, std::uint32_t source, std:
         return sum << shift;
     };
     return mix(0x00ff00ffu, 0) | mix(0x000000ffu, 8) | opaque_alpha;
+}
+
+// `color` laid over `count` pixels with `alpha`, each as blend_over lays it:
+// the same sums, each channel in a 16-bit lane, two pixels at a time. The
+// results are opaque.
+inline void blend_run(std::uint32_t* pixels, std::size_t count, std::uint32_t color, std::uint32_t alpha)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    const auto keep = static_cast<std::uint16_t>(255 - alpha);
+    const auto red = static_cast<std::uint16_t>(red_of(color) * alpha + 128);
+    const auto green = static_cast<std::uint16_t>(green_of(color) * alpha + 128);
+    const auto blue = static_cast<std::uint16_t>(blue_of(color) * alpha + 128);
+    const Lanes added{red, green, blue, 0, red, green, blue, 0};
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Bytes two;
+        std::memcpy(&two, pixels + i, sizeof two);
+        Lanes sum = __builtin_convertvector(two, Lanes) * keep + added;
+        sum = (sum + (sum >> 8)) >> 8;
+        two = __builtin_convertvector(sum, Bytes);
+        std::memcpy(pixels + i, &two, sizeof two);
+        pixels[i] |= opaque_alpha;
+        pixels[i + 1] |= opaque_alpha;
+    }
+    for (; i < count; ++i)
+        pixels[i] = blend_over(pixels[i], color, alpha);
 }
 
 // `value` times `by` over 255, rounded: a byte scaled by another.

@@ -76,17 +76,17 @@ void SoftwareRenderer::render(const World& world, RgbaImage& image)
     std::vector<const Camera*> cameras;
     std::vector<const Camera*> in_panels;
     world.for_each_live_component([&](Component& component) {
-        if (auto* mesh = dynamic_cast<const MeshRenderer*>(&component))
+        if (auto* mesh = component_cast<const MeshRenderer>(component))
             content.meshes.push_back(mesh);
-        else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(&component))
+        else if (auto* sprite = component_cast<const SpriteRenderer>(component))
             content.sprites.push_back(sprite);
-        else if (auto* halo = dynamic_cast<const Halo*>(&component))
+        else if (auto* halo = component_cast<const Halo>(component))
             content.halos.push_back(halo);
-        else if (auto* canvas = dynamic_cast<const Canvas*>(&component))
+        else if (auto* canvas = component_cast<const Canvas>(component))
             canvases.push_back(canvas);
-        else if (auto* found = dynamic_cast<const Camera*>(&component))
+        else if (auto* found = component_cast<const Camera>(component))
             cameras.push_back(found);
-        else if (auto* view = dynamic_cast<const CameraView*>(&component))
+        else if (auto* view = component_cast<const CameraView>(component))
             in_panels.push_back(view->camera);
     });
     // A panel's camera draws in its panel only.
@@ -154,11 +154,11 @@ void SoftwareRenderer::draw_scene(const Camera& camera, const SceneContent& cont
 
     std::stable_sort(see_through.begin(), see_through.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     for (const SeeThrough& item : see_through) {
-        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(item.component))
+        if (const auto* mesh = component_cast<const MeshRenderer>(*item.component))
             draw_mesh(*mesh, item.model, view_projection, eye, Rasterizer::Blend::translucent);
-        else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(item.component))
+        else if (const auto* sprite = component_cast<const SpriteRenderer>(*item.component))
             draw_sprite(*sprite, view_projection * item.model);
-        else if (const auto* halo = dynamic_cast<const Halo*>(item.component))
+        else if (const auto* halo = component_cast<const Halo>(*item.component))
             draw_halo(*halo, camera, view_projection);
     }
     if (on_top.empty())
@@ -296,13 +296,13 @@ void SoftwareRenderer::draw_widgets(const SceneObject& object)
             const Component& component = object.component(i);
             if (!component.is_live())
                 continue;
-            if (const auto* image = dynamic_cast<const Image*>(&component)) {
+            if (const auto* image = component_cast<const Image>(component)) {
                 painter_.fill(placed.quad, image->sprite, image->color);
-            } else if (const auto* view = dynamic_cast<const CameraView*>(&component)) {
+            } else if (const auto* view = component_cast<const CameraView>(component)) {
                 draw_camera_view(*view, placed.quad);
-            } else if (const auto* text = dynamic_cast<const Text*>(&component)) {
+            } else if (const auto* text = component_cast<const Text>(component)) {
                 painter_.paint_text(laid_out(*text, placed), text->color);
-            } else if (const auto* field = dynamic_cast<const InputField*>(&component)) {
+            } else if (const auto* field = component_cast<const InputField>(component)) {
                 // The caret follows the field's text where its own widget lays it out.
                 const Text* shown = field->text_component;
                 const auto* shown_rect = shown ? shown->object().get_component<UiRect>() : nullptr;

@@ -60,9 +60,8 @@ void UiPainter::fill_rectangle(int left, int top, int right, int bottom, std::ui
         std::uint32_t* pixels = image_->pixels.data() + static_cast<std::size_t>(row) * image_->width;
         if (alpha == 255)
             std::fill(pixels + left, pixels + std::max(left, right), color | opaque_alpha);
-        else
-            for (int x = left; x < right; ++x)
-                pixels[x] = blend_over(pixels[x], color, alpha);
+        else if (right > left)
+            blend_run(pixels + left, static_cast<std::size_t>(right - left), color, alpha);
     }
 }
 

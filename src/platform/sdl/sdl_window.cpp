@@ -32,9 +32,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 size, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // The frame is drawn in memory at the window's size and only copied to
+    // it, which SDL's own software renderer does on the window's surface,
+    // without loading an OpenGL driver (Mesa's maps LLVM, over 50 MiB) to
+    // stand behind that surface. The loop keeps its own frame rate.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
         error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         SDL_DestroyWindow(window);

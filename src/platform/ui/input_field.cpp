@@ -28,7 +28,7 @@ InputField* focused_field(const World& world)
 {
     InputField* found = nullptr;
     world.for_each_live_component([&found](Component& component) {
-        if (auto* field = dynamic_cast<InputField*>(&component); field && field->focused())
+        if (auto* field = component_cast<InputField>(component); field && field->focused())
             found = field;
     });
     return found;

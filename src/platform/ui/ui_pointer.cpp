@@ -23,7 +23,7 @@ T* live_component(const SceneObject& object)
 {
     for (std::size_t i = 0; i < object.component_count(); ++i) {
         Component& component = object.component(i);
-        if (auto* found = dynamic_cast<T*>(&component); found && component.is_live())
+        if (auto* found = component_cast<T>(component); found && component.is_live())
             return found;
     }
     return nullptr;
@@ -93,7 +93,7 @@ SceneObject* UiPointer::widget_at(Vec2 pixel) const
 {
     std::vector<Canvas*> canvases;
     world_.for_each_live_component([&canvases](Component& component) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&component))
+        if (auto* canvas = component_cast<Canvas>(component))
             canvases.push_back(canvas);
     });
     // Of equal sort orders, the canvas later in the scene is drawn on top.
@@ -172,7 +172,7 @@ void UiPointer::focus(SceneObject* pressed)
 {
     InputField* chosen = pressed ? nearest_at_or_above<InputField>(*pressed) : nullptr;
     world_.for_each_live_component([chosen](Component& component) {
-        if (auto* field = dynamic_cast<InputField*>(&component))
+        if (auto* field = component_cast<InputField>(component))
             field->set_focused(field == chosen);
     });
 }
