@@ -2,7 +2,9 @@
 // one benchmark per condition, beside a plain ORB + homography pipeline on the
 // same pictures; one core. Each prints, as counters:
 //   found      % of the frames with a target in view in which it was found where it lies
-//   false_pos  sightings of a target not in view, or far from where it lies
+//   false_pos  sightings of a target not in view
+//   misplaced  sightings of a target in view far from where it lies
+//   missed     clips in which a target in view was never found
 //   to_find    frames from a target's entering to its first finding, mean, and worst
 //   ms_detect  ms a frame on frames the tracker searched, ms_track on frames it only followed
 // The negatives benchmark films backgrounds alone, look-alike signs and
@@ -18,6 +20,7 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -156,6 +159,7 @@ struct Tally {
     long in_view = 0;
     long found = 0;
     long false_positives = 0;
+    long misplaced = 0;
     long entries = 0;
     long find_frames = 0;
     long worst_find = 0;
@@ -178,11 +182,11 @@ struct Tally {
             (method.searched() ? detect_ms : track_ms) += ms;
             ++(method.searched() ? detect_frames : track_frames);
             for (const Seen& s : seen) {
-                bool right = false;
-                for (const Placed& truth : clip.truth[f])
-                    right = right || (truth.target == s.target && placed_right(truth.corners, s.corners));
-                if (!right)
+                const auto truth = std::find_if(clip.truth[f].begin(), clip.truth[f].end(), [&](const Placed& p) { return p.target == s.target; });
+                if (truth == clip.truth[f].end())
                     ++false_positives;
+                else if (!placed_right(truth->corners, s.corners))
+                    ++misplaced;
             }
             for (const Placed& truth : clip.truth[f]) {
                 ++in_view;
@@ -213,6 +217,7 @@ struct Tally {
     {
         state.counters["found"] = in_view ? 100.0 * found / in_view : 0.0;
         state.counters["false_pos"] = static_cast<double>(false_positives);
+        state.counters["misplaced"] = static_cast<double>(misplaced);
         state.counters["to_find"] = entries > never_found ? static_cast<double>(find_frames) / (entries - never_found) : 0.0;
         state.counters["worst"] = static_cast<double>(worst_find);
         state.counters["missed"] = static_cast<double>(never_found);
@@ -222,8 +227,8 @@ struct Tally {
     }
 };
 
-// Every target, twice, each time over another background and with another shake.
-constexpr int variants = 2;
+// Every target three times, each time over another background and with another shake.
+constexpr int variants = 3;
 
 template <class M>
 void weigh_condition(benchmark::State& state, const Condition* condition)

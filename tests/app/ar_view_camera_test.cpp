@@ -5,7 +5,9 @@
 #include "app/scenes/map_scene_parts.h"
 #include "platform/ar/desktop_tracker.h"
 #include "platform/ar/simulated_tracker.h"
+#include "platform/camera.h"
 #include "platform/render/rgba_image.h"
+#include "platform/scene_object.h"
 #include "platform/sprite_renderer.h"
 
 namespace pingxi::testing {
@@ -36,13 +38,48 @@ TEST_F(InvestigationView, OnACameraShowsItsPictureAndOffersNoAimButtons)
     const auto* tracker = dynamic_cast<PictureTracker*>(find_anywhere("AR Camera")->get_component<ArTracker>());
     ASSERT_TRUE(tracker);
     EXPECT_TRUE(all<SimulatedTracker>().empty());
-    EXPECT_EQ(feed().sprite, &tracker->picture);
-    const Vec3 size = find_anywhere("Camera Feed")->transform().local_scale;
-    EXPECT_NEAR(size.x / size.y, 16.0f / 9.0f, 1e-4f) << "the picture keeps its shape";
     for (const char* target : {"station_sign", "lantern_shop", "rail_crossing", "old_street_bench"})
         EXPECT_EQ(find_anywhere(std::string("Aim ") + target), nullptr) << target;
     EXPECT_NE(find_anywhere("Check station_sign"), nullptr) << "what the search counts stays";
 }
+
+struct Screen {
+    const char* name;
+    Vec2 size;
+    bool fills_width; // or the height
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+class CameraPictureOn : public InvestigationView, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(CameraPictureOn, IsShownWholeAsLargeAsTheScreenAllows)
+{
+    // What the tracker sees is what the player sees: no side of the picture,
+    // and no content on a print there, is off screen.
+    const Screen& screen = GetParam();
+    const ArView view = build(true);
+    h.world().set_screen_size(screen.size);
+    view.root->set_active(true);
+    h.frame();
+    const auto* tracker = dynamic_cast<PictureTracker*>(find_anywhere("AR Camera")->get_component<ArTracker>());
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(feed().sprite, &tracker->picture);
+    const SceneObject& feed_object = *find_anywhere("Camera Feed");
+    const Vec3 size = feed_object.transform().local_scale;
+    EXPECT_NEAR(size.x / size.y, 16.0f / 9.0f, 1e-4f) << "the picture keeps its shape";
+    const Camera& lens = *find_anywhere("AR Camera")->get_component<Camera>();
+    // The view's height and width where the picture stands.
+    const float high = 2.0f * feed_object.transform().position().z * std::tan(glm::radians(lens.field_of_view) * 0.5f);
+    const float wide = high * screen.size.x / screen.size.y;
+    EXPECT_LE(size.x, wide * 1.0001f);
+    EXPECT_LE(size.y, high * 1.0001f);
+    EXPECT_NEAR(screen.fills_width ? size.x / wide : size.y / high, 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraPictureOn,
+    ::testing::Values(Screen{"portrait", {540.0f, 960.0f}, true}, Screen{"wider_than_the_picture", {1600.0f, 600.0f}, false}),
+    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 TEST_F(InvestigationView, WithoutACameraAPhotographStandsInAndButtonsAim)
 {

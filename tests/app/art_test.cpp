@@ -220,6 +220,7 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {"target_lantern_shop", 480, 360, true},
         {"target_rail_crossing", 480, 360, true},
         {"target_old_street_bench", 480, 360, true},
+        {"target_cafe_sign", 480, 360, true},
     };
     EXPECT_EQ(book->names().size(), std::size(cases));
     for (const auto& c : cases) {

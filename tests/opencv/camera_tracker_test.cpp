@@ -4,6 +4,7 @@
 #include "ar/CamereAutoFocus.h"
 #include "opencv/synthetic_frames.h"
 #include "platform/ar/image_target.h"
+#include "platform/ar/picture_fit.h"
 #include "platform/camera.h"
 #include "platform/opencv/frame_source.h"
 #include "support/scene_harness.h"
@@ -87,7 +88,7 @@ TEST_P(EveryTarget, IsFoundWithinFiveFramesOfEnteringViewAndLostWithinFiveOfLeav
         << "one change a frame, as the interface reports them";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, EveryTarget, ::testing::Range<std::size_t>(0, 4),
+INSTANTIATE_TEST_SUITE_P(Targets, EveryTarget, ::testing::Range<std::size_t>(0, targets::all().size()),
     [](const ::testing::TestParamInfo<std::size_t>& info) { return std::string(targets::all()[info.param].name); });
 
 struct Placing {
@@ -106,8 +107,11 @@ TEST_P(PlacedTarget, StandsWhereThePictureShowsIt)
     s.h.frames(2);
     ASSERT_TRUE(s.check.active_self());
     // A print CameraTracker::target_width wide over this share of the
-    // picture's width lies this far off along the camera's axis.
-    const float focal = 240.0f / std::tan(glm::radians(30.0f));
+    // picture's width lies this far off along the camera's axis, the
+    // picture shown whole across the portrait screen's width.
+    const float spans = picture_field_of_view(60.0f, s.h.world().screen_size(), 640.0f / 480.0f);
+    EXPECT_LT(spans, 60.0f) << "a landscape picture is narrower than the portrait screen is high";
+    const float focal = 240.0f / std::tan(glm::radians(spans * 0.5f));
     const float distance = focal * CameraTracker::target_width / (placing.view.width_share * 640.0f);
     const Transform& placed = s.target.transform();
     EXPECT_NEAR(placed.position().x, 2.0f, 0.1f);

@@ -158,15 +158,42 @@ Drawing old_street_bench()
     return d;
 }
 
+Drawing cafe_sign()
+{
+    Drawing d = ground(71u);
+    // The cafe's board under a striped awning, a cup steaming at its left,
+    // its name in four blocks of paper, a potted plant at the right.
+    for (int i = 0; i < 7; i += 2)
+        d.rect({w * (0.12f + 0.1f * static_cast<float>(i)), h * 0.10f}, {w * (0.22f + 0.1f * static_cast<float>(i)), h * 0.22f}, signal_red);
+    d.rect({w * 0.12f, h * 0.22f}, {w * 0.82f, h * 0.24f}, palette::roof);
+    d.rounded_rect({w * 0.12f, h * 0.30f}, {w * 0.82f, h * 0.60f}, 8.0f, palette::wood);
+    d.rect({w * 0.17f, h * 0.38f}, {w * 0.27f, h * 0.54f}, palette::paper);
+    d.ring({w * 0.29f, h * 0.45f}, h * 0.035f, 3.0f, palette::paper);
+    d.polyline({{w * 0.19f, h * 0.36f}, {w * 0.21f, h * 0.33f}, {w * 0.19f, h * 0.31f}}, 2.5f, palette::paper);
+    d.polyline({{w * 0.24f, h * 0.36f}, {w * 0.26f, h * 0.33f}, {w * 0.24f, h * 0.31f}}, 2.5f, palette::paper);
+    d.polygon({{w * 0.36f, h * 0.38f}, {w * 0.44f, h * 0.38f}, {w * 0.38f, h * 0.52f}, {w * 0.44f, h * 0.52f}, {w * 0.44f, h * 0.54f}, {w * 0.35f, h * 0.54f},
+                  {w * 0.41f, h * 0.40f}, {w * 0.36f, h * 0.40f}},
+        crossing_yellow);
+    d.rounded_rect({w * 0.47f, h * 0.38f}, {w * 0.54f, h * 0.54f}, 10.0f, palette::paper);
+    d.polygon({{w * 0.60f, h * 0.54f}, {w * 0.635f, h * 0.38f}, {w * 0.67f, h * 0.54f}}, palette::paper);
+    d.polygon({{w * 0.70f, h * 0.38f}, {w * 0.735f, h * 0.46f}, {w * 0.77f, h * 0.38f}, {w * 0.745f, h * 0.54f}, {w * 0.725f, h * 0.54f}}, sign_blue);
+    d.rect({w * 0.86f, h * 0.62f}, {w * 0.94f, h * 0.80f}, palette::lantern_bottom);
+    d.circle({w * 0.90f, h * 0.54f}, h * 0.07f, leaf);
+    d.circle({w * 0.87f, h * 0.47f}, h * 0.045f, leaf);
+    frame(d, 71u);
+    return d;
+}
+
 } // namespace
 
-const std::array<Target, 4>& all()
+const std::array<Target, 5>& all()
 {
-    static const std::array<Target, 4> printed{{
+    static const std::array<Target, 5> printed{{
         {"station_sign", station_sign},
         {"lantern_shop", lantern_shop},
         {"rail_crossing", rail_crossing},
         {"old_street_bench", old_street_bench},
+        {"cafe_sign", cafe_sign},
     }};
     return printed;
 }

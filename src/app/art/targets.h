@@ -20,7 +20,7 @@ struct Target {
     Drawing (*draw)();
 };
 
-const std::array<Target, 4>& all();
+const std::array<Target, 5>& all();
 
 std::string picture_name(std::string_view target);
 

@@ -4,6 +4,7 @@
 // away. Each tutorial's search is offered while its mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
+#include "app/scenes/CameraFeed.h"
 #include "app/scenes/FirstSearchHint.h"
 #include "app/scenes/aim_button.h"
 #include "app/scenes/cafe_sign.h"
@@ -69,19 +70,6 @@ SceneObject& add_target(World& world, SceneObject& parent, const ArClue& clue, S
     return target;
 }
 
-// A real camera's picture behind everything the AR camera sees, filling its
-// height as the tracker takes it to, far enough back that the content
-// placed on a target stands in front of it.
-void show_camera_picture(SceneObject& feed, const ArTracker& tracker, const Camera& camera)
-{
-    const Sprite& picture = *tracker.camera_picture();
-    const float distance = camera.far_plane * 0.5f;
-    const float height = 2.0f * distance * std::tan(glm::radians(camera.field_of_view) * 0.5f);
-    feed.transform().set_position({0.0f, 0.0f, distance});
-    feed.transform().local_scale = {height * static_cast<float>(picture.width) / static_cast<float>(picture.height), height, 1.0f};
-    feed.get_component<SpriteRenderer>()->sprite = &picture;
-}
-
 } // namespace
 
 ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
@@ -138,8 +126,11 @@ ArView build_ar_view(World& world, const SceneContext& context)
     // The photograph's 4:3 over the whole height of the view.
     feed.transform().local_scale = {feed_distance * 1.54f, feed_distance * 1.155f, 1.0f};
     feed.add_component<SpriteRenderer>().sprite = context.art->find(ArtBook::clue_old_street);
-    if (tracker.camera_picture())
-        show_camera_picture(feed, tracker, lens);
+    if (tracker.camera_picture()) {
+        auto& fitted = feed.add_component<CameraFeed>();
+        fitted.tracker = &tracker;
+        fitted.camera = &lens;
+    }
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);

@@ -1,6 +1,7 @@
 #include "platform/opencv/camera_tracker.h"
 
 #include "platform/ar/image_target.h"
+#include "platform/ar/picture_fit.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/opencv/frame_source.h"
@@ -71,7 +72,9 @@ bool CameraTracker::next_picture(float dt)
 void CameraTracker::place_targets_in_view()
 {
     const Camera* camera = object().get_component<Camera>();
-    const CameraView view{picture_.width, picture_.height, camera ? camera->field_of_view : 60.0f};
+    // The picture as the AR view shows it, whole within the screen.
+    const float aspect = static_cast<float>(picture_.width) / static_cast<float>(picture_.height);
+    const CameraView view{picture_.width, picture_.height, picture_field_of_view(camera ? camera->field_of_view : 60.0f, world().screen_size(), aspect)};
     const Transform& eye = object().transform();
     for (ImageTarget* target : live_targets()) {
         const std::size_t index = matcher_->find(target->name());

@@ -8,14 +8,16 @@
 namespace pingxi {
 
 // Binary descriptors of 256 bits (ORB's) looked up by their near ones: each
-// descriptor is filed under each of its 21 runs of 12 bits, and a query's
+// descriptor is filed under each of its 18 runs of 14 bits, and a query's
 // candidates are those that share a whole run with it. Two descriptors that
-// differ in 40 bits of the 256 share a run 19 times in 20; chance ones, in
-// half of their bits, almost never. Far cheaper than hashing with probes, and
-// nothing near is missed that a ratio test would keep.
+// differ in 30 bits of the 256 share a run 97 times in 100, in 40 bits 83
+// times; chance ones, differing in half of their bits, hardly ever. Far
+// cheaper than hashing with probes, for the few near ones missed.
 class DescriptorIndex {
 public:
     static constexpr int bytes = 32;
+    static constexpr int run_bits = 14;
+    static constexpr int runs = 256 / run_bits;
 
     // Descriptors one a row, CV_8U, `bytes` wide.
     explicit DescriptorIndex(const cv::Mat& descriptors);
@@ -27,8 +29,6 @@ public:
     int distance(const std::uint8_t* query, std::uint32_t row) const;
 
 private:
-    static constexpr int run_bits = 14;
-    static constexpr int runs = 256 / run_bits;
     static constexpr std::size_t buckets = std::size_t{1} << run_bits;
 
     static std::uint32_t run(const std::uint8_t* descriptor, int which);

@@ -28,11 +28,13 @@ constexpr int features_at_full_size = 600;
 constexpr float side_view_degrees = 55.0f;
 constexpr float side_view_sizes[] = {0.8f, 0.5f, 0.32f, 0.2f};
 // A camera picture's features: at most this many in each cell of a grid, so
-// that a print in clutter keeps its own; at three sizes, for a print near.
+// that a print in clutter keeps its own; at four sizes, for a print near and
+// for a blurred picture, which is sharper smaller.
 constexpr int grid_cell = 64;
-constexpr int per_cell = 24;
+constexpr int per_cell = 20;
+constexpr int least_per_cell = 4;
 constexpr int candidate_features = 4000;
-constexpr int picture_levels = 3;
+constexpr int picture_levels = 4;
 constexpr float picture_level_step = 1.4f;
 // Corners are kept down to this contrast, once the picture is normalised.
 constexpr int corner_threshold = 9;
@@ -49,12 +51,18 @@ constexpr float same_place = 8.0f;
 constexpr int least_inliers = 10;
 constexpr int least_inside = 6;
 constexpr float frame_margin = 0.14f;
+// What a homography puts over a target's inside must look like it this much
+// (the correlation of the two, small and soft): a sign that shares some
+// corners with a target does not.
+const cv::Size thumbnail(64, 48);
+// Half of a print under a hand still looks like it by about 0.57.
+constexpr float least_likeness = 0.5f;
 constexpr double reprojection_error = 4.0;
 // The agreeing features must spread over this share of the target at least.
 constexpr double least_covered = 0.15;
-// Enough for a target whose matches (once their turns agree) agree one in
-// three; a picture without it would otherwise spend the most time on it.
-constexpr int ransac_rounds = 300;
+// Rounds of the homography's sampling at most (PROSAC with early rejection,
+// OpenCV's RHO, which gives up early on a target that is not there).
+constexpr int ransac_rounds = 2000;
 // A target seen smaller than this many pixels a side is too small to place.
 constexpr double least_side = 16.0;
 
@@ -69,34 +77,50 @@ double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
     return static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
 }
 
-// The picture's features, at most per_cell strongest in each cell of the grid.
+// The picture's features, at most per_cell strongest in each cell of the
+// grid at the finest size, half as many at each coarser one (which sees the
+// cell a size smaller), and never fewer than least_per_cell.
 void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
 {
     std::vector<cv::KeyPoint> all;
     detector.detect(grey, all);
     const int columns = (grey.cols + grid_cell - 1) / grid_cell;
     const int rows = (grey.rows + grid_cell - 1) / grid_cell;
-    std::vector<std::vector<cv::KeyPoint>> cells(static_cast<std::size_t>(columns * rows));
+    const int cells_a_level = columns * rows;
+    std::vector<std::vector<cv::KeyPoint>> cells(static_cast<std::size_t>(cells_a_level * picture_levels));
     for (const cv::KeyPoint& k : all) {
         const int c = std::clamp(static_cast<int>(k.pt.x) / grid_cell, 0, columns - 1);
         const int r = std::clamp(static_cast<int>(k.pt.y) / grid_cell, 0, rows - 1);
-        cells[static_cast<std::size_t>(r * columns + c)].push_back(k);
+        const int level = std::clamp(k.octave, 0, picture_levels - 1);
+        cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(k);
     }
     keypoints.clear();
-    for (std::vector<cv::KeyPoint>& cell : cells) {
-        if (cell.size() > static_cast<std::size_t>(per_cell)) {
-            std::nth_element(cell.begin(), cell.begin() + per_cell, cell.end(),
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::vector<cv::KeyPoint>& cell = cells[i];
+        const int level = static_cast<int>(i) / cells_a_level;
+        const auto most = static_cast<std::size_t>(std::max(least_per_cell, per_cell >> level));
+        if (cell.size() > most) {
+            std::nth_element(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(most), cell.end(),
                 [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
-            cell.resize(per_cell);
+            cell.resize(most);
         }
         keypoints.insert(keypoints.end(), cell.begin(), cell.end());
     }
     detector.compute(grey, keypoints, descriptors);
 }
 
+// A frame feature matched to a target's.
+struct Match {
+    cv::Point2f on_target;
+    cv::Point2f in_picture;
+    float turn = 0.0f; // degrees the picture's feature is turned from the target's
+    int distance = 0;  // bits their descriptors differ in
+};
+
 // Matches of a print turn their features all by about the same angle, chance
-// ones by any: only those within a sector either side of the commonest turn are kept.
-void keep_agreeing_turns(std::vector<cv::Point2f>& from, std::vector<cv::Point2f>& to, const std::vector<float>& turn)
+// ones by any: only those within a sector either side of the commonest turn
+// are kept, the closest first (the homography's sampling tries those first).
+void keep_agreeing_turns(std::vector<Match>& matches)
 {
     constexpr int sectors = 12;
     std::array<int, sectors> votes{};
@@ -104,20 +128,30 @@ void keep_agreeing_turns(std::vector<cv::Point2f>& from, std::vector<cv::Point2f
         const float wrapped = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
         return std::min(sectors - 1, static_cast<int>(wrapped / (360.0f / sectors)));
     };
-    for (float t : turn)
-        ++votes[static_cast<std::size_t>(sector(t))];
+    for (const Match& m : matches)
+        ++votes[static_cast<std::size_t>(sector(m.turn))];
     const int peak = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < turn.size(); ++i) {
-        const int off = (sector(turn[i]) - peak + sectors) % sectors;
-        if (off <= 1 || off == sectors - 1) {
-            from[kept] = from[i];
-            to[kept] = to[i];
-            ++kept;
-        }
-    }
-    from.resize(kept);
-    to.resize(kept);
+    std::erase_if(matches, [&](const Match& m) {
+        const int off = (sector(m.turn) - peak + sectors) % sectors;
+        return off > 1 && off != sectors - 1;
+    });
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.distance < b.distance; });
+}
+
+// What lies over a target's inside (its frame left out) in `picture`, with
+// `homography` from the target's pixels to the picture's, small and soft.
+cv::Mat inside_of(const cv::Mat& picture, const cv::Matx33d& homography, cv::Size target = {})
+{
+    const cv::Size size = target.area() > 0 ? target : picture.size();
+    const float x0 = size.width * frame_margin;
+    const float y0 = size.height * frame_margin;
+    const double sx = size.width * (1.0 - 2.0 * frame_margin) / thumbnail.width;
+    const double sy = size.height * (1.0 - 2.0 * frame_margin) / thumbnail.height;
+    const cv::Matx33d from_thumbnail(sx, 0, x0, 0, sy, y0, 0, 0, 1);
+    cv::Mat small;
+    cv::warpPerspective(picture, small, cv::Mat(homography * from_thumbnail), thumbnail, cv::INTER_AREA | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::GaussianBlur(small, small, cv::Size(0, 0), 1.2);
+    return small;
 }
 
 // A view of the target picture through `view` (target pixels to the view's),
@@ -229,6 +263,8 @@ struct TargetMatcher::Features {
     struct Target {
         std::vector<cv::Point2f> points;
         cv::Size size;
+        // The target small and soft, for a look at what a homography puts over it.
+        cv::Mat thumbnail;
     };
     std::vector<Target> targets;
     // Which target each indexed feature is of, and where on it.
@@ -281,8 +317,9 @@ TargetMatcher::TargetMatcher(std::span<const TargetPicture> targets) : features_
         names_.push_back(target.name);
         aspects_.push_back(static_cast<float>(target.picture->width) / static_cast<float>(target.picture->height));
         const std::size_t t = features_->targets.size();
-        features_->targets.push_back({{}, {target.picture->width, target.picture->height}});
+        features_->targets.push_back({{}, {target.picture->width, target.picture->height}, {}});
         const cv::Mat grey = normalised_grey(*target.picture);
+        features_->targets.back().thumbnail = inside_of(grey, cv::Matx33d::eye());
         float size = 1.0f;
         for (int i = 0; i < sizes; ++i, size *= size_step) {
             const cv::Matx33d shrink(size, 0, 0, 0, size, 0, 0, 0, 1);
@@ -322,6 +359,14 @@ std::vector<Sighting> TargetMatcher::look(const Sprite& picture) const
     return sightings;
 }
 
+bool TargetMatcher::looks_like(const TargetFound& found, const cv::Mat& grey) const
+{
+    const Features::Target& target = features_->targets[found.target];
+    cv::Mat likeness;
+    cv::matchTemplate(inside_of(grey, found.homography, target.size), target.thumbnail, likeness, cv::TM_CCOEFF_NORMED);
+    return likeness.at<float>(0, 0) >= least_likeness;
+}
+
 std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::vector<bool>& wanted) const
 {
     std::vector<TargetFound> found;
@@ -336,9 +381,7 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
     // feature elsewhere on that target comes near as close. What two
     // targets share does not stop either from being found.
     const std::size_t count = features_->targets.size();
-    std::vector<std::vector<cv::Point2f>> from(count);
-    std::vector<std::vector<cv::Point2f>> to(count);
-    std::vector<std::vector<float>> turn(count);
+    std::vector<std::vector<Match>> matches(count);
     std::vector<std::uint32_t> candidates;
     struct Nearest {
         int best = 257;
@@ -370,18 +413,23 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
             const Nearest& n = nearest[t];
             if (n.best > farthest_match || n.best >= distinct_ratio * n.second)
                 continue;
-            from[t].push_back(features_->place[n.row]);
-            to[t].push_back(keypoints[static_cast<std::size_t>(q)].pt);
-            turn[t].push_back(keypoints[static_cast<std::size_t>(q)].angle - features_->angle[n.row]);
+            const cv::KeyPoint& seen = keypoints[static_cast<std::size_t>(q)];
+            matches[t].push_back({features_->place[n.row], seen.pt, seen.angle - features_->angle[n.row], n.best});
         }
     }
-    for (std::size_t t = 0; t < count; ++t)
-        keep_agreeing_turns(from[t], to[t], turn[t]);
+    for (std::vector<Match>& of_target : matches)
+        keep_agreeing_turns(of_target);
     for (std::size_t t = 0; t < count; ++t) {
-        if (from[t].size() < static_cast<std::size_t>(least_inliers))
+        if (matches[t].size() < static_cast<std::size_t>(least_inliers))
             continue;
+        std::vector<cv::Point2f> from;
+        std::vector<cv::Point2f> to;
+        for (const Match& m : matches[t]) {
+            from.push_back(m.on_target);
+            to.push_back(m.in_picture);
+        }
         std::vector<std::uint8_t> inliers;
-        const cv::Mat homography = cv::findHomography(from[t], to[t], cv::RANSAC, reprojection_error, inliers, ransac_rounds);
+        const cv::Mat homography = cv::findHomography(from, to, cv::RHO, reprojection_error, inliers, ransac_rounds);
         if (homography.empty() || cv::countNonZero(inliers) < least_inliers)
             continue;
         const cv::Size size = features_->targets[t].size;
@@ -392,11 +440,13 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         for (std::size_t i = 0; i < inliers.size(); ++i) {
             if (!inliers[i])
                 continue;
-            sighting.on_target.push_back(from[t][i]);
-            sighting.in_picture.push_back(to[t][i]);
-            within += inside.contains(from[t][i]) ? 1 : 0;
+            sighting.on_target.push_back(from[i]);
+            sighting.in_picture.push_back(to[i]);
+            within += inside.contains(from[i]) ? 1 : 0;
         }
         if (within < least_inside || covered_share(sighting.on_target, size) < least_covered || !plausible(corners_through(sighting.homography, size)))
+            continue;
+        if (!looks_like(sighting, grey))
             continue;
         found.push_back(std::move(sighting));
     }

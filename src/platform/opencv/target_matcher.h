@@ -58,6 +58,9 @@ public:
     // The targets marked in `wanted` that are seen in a picture made grey by
     // normalised_grey, with the features that place them.
     std::vector<TargetFound> search(const cv::Mat& grey, const std::vector<bool>& wanted) const;
+    // Whether what `found`'s homography puts over its target's inside, in a
+    // picture made grey by normalised_grey, looks like the target's.
+    bool looks_like(const TargetFound& found, const cv::Mat& grey) const;
     // The target picture's size in pixels.
     int width(std::size_t target) const;
     int height(std::size_t target) const;

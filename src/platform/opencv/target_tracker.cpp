@@ -60,8 +60,9 @@ struct TargetTracker::Flow {
     int since_search = 0;
 
     // The target's points into the new picture; false when it is lost there.
-    bool follow(Followed& target, const std::vector<cv::Mat>& next, const cv::Mat& grey, cv::Size target_size)
+    bool follow(const TargetMatcher& matcher, std::size_t which, Followed& target, const std::vector<cv::Mat>& next, const cv::Mat& grey)
     {
+        const cv::Size target_size(matcher.width(which), matcher.height(which));
         std::vector<cv::Point2f> moved;
         std::vector<cv::Point2f> back;
         std::vector<std::uint8_t> ahead_ok;
@@ -86,6 +87,9 @@ struct TargetTracker::Flow {
             return false;
         target.homography = cv::Matx33d(homography);
         if (!plausible(corners_through(target.homography, target_size)))
+            return false;
+        // A homography that slipped off the print (a blur, a hand over it) no longer looks like it.
+        if (!matcher.looks_like({which, target.homography, {}, {}}, grey))
             return false;
         target.on_target.clear();
         target.in_picture.clear();
@@ -147,7 +151,7 @@ std::vector<Sighting> TargetTracker::look(const Sprite& picture)
     bool any_followed = false;
     for (std::size_t t = 0; t < flow_->followed.size(); ++t) {
         std::optional<Followed>& followed = flow_->followed[t];
-        if (followed && !flow_->follow(*followed, pyramid, grey, {matcher_->width(t), matcher_->height(t)}))
+        if (followed && !flow_->follow(*matcher_, t, *followed, pyramid, grey))
             followed.reset();
         any_followed = any_followed || followed.has_value();
     }
