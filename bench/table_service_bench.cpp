@@ -2,10 +2,13 @@
 // updates, content-table reads and logins, each with its p50 and p99 latency
 // over all requests of all connections pooled. The service runs in-process at
 // the serve defaults (argon2id at the interactive limits), with 10,000 other
-// players' save rows in the table: over SQLite, or over PostgreSQL when
+// players' save rows in the table: over SQLite, and also over PostgreSQL when
 // PINGXI_BENCH_PG names a cluster (libpq connection string), in a database
-// made for the run and dropped after it.
+// made for the run and dropped after it. Beside them, the same save upserts
+// in a plain loop on one SQLite connection (one save per transaction, and 16
+// per transaction), and the service's save rate as a share of each.
 #include "Settings.h"
+#include "SqliteConnection.h"
 #include "Store.h"
 #include "TableService.h"
 
@@ -22,6 +25,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -50,7 +54,7 @@ Json save_record(const std::string& account, int progress)
 // A database of its own on the cluster named by PINGXI_BENCH_PG, for the run.
 class BenchDatabase {
 public:
-    BenchDatabase()
+    explicit BenchDatabase(bool wanted) : cluster_(wanted ? std::getenv("PINGXI_BENCH_PG") : nullptr)
     {
         if (!cluster_)
             return;
@@ -74,14 +78,16 @@ private:
             throw std::runtime_error(sql + ": " + PQerrorMessage(connection.get()));
     }
 
-    const char* cluster_ = std::getenv("PINGXI_BENCH_PG");
+    const char* cluster_;
     std::string name_;
     std::string conninfo_;
 };
 
+enum class Backend { sqlite, postgres };
+
 class Service {
 public:
-    Service()
+    explicit Service(Backend backend) : database_(backend == Backend::postgres)
     {
         signal(SIGPIPE, SIG_IGN);
         char pattern[] = "/tmp/pingxi-table-bench.XXXXXX";
@@ -157,16 +163,24 @@ private:
     std::vector<std::string> tokens_;
 };
 
-Service& service()
+Service& service(Backend backend)
 {
-    static Service running;
-    return running;
+    if (backend == Backend::postgres) {
+        static Service on_postgres(Backend::postgres);
+        return on_postgres;
+    }
+    static Service on_sqlite(Backend::sqlite);
+    return on_sqlite;
 }
 
+// Saves a second, by the last run of each.
+std::atomic<double> service_saves_per_second[2];
+std::atomic<double> plain_saves_per_second[2]; // one per transaction, 16 per transaction
+
 // One player's kept-alive connection; logins queue for the hasher, so replies may take seconds.
-std::unique_ptr<httplib::Client> connect()
+std::unique_ptr<httplib::Client> connect(Backend backend)
 {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", service().port());
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", service(backend).port());
     client->set_read_timeout(60);
     return client;
 }
@@ -176,6 +190,8 @@ std::string failure(const httplib::Result& reply, int expected)
 {
     if (!reply)
         return "no answer: " + httplib::to_string(reply.error());
+    if (reply->status == 503 && expected != 503)
+        return "busy";
     return reply->status == expected ? std::string() : "answered " + std::to_string(reply->status) + " " + reply->body;
 }
 
@@ -188,6 +204,7 @@ public:
         std::lock_guard lock(mutex_);
         latencies_.clear();
         added_ = 0;
+        longest_ = 0;
     }
     void add(const std::vector<double>& latencies)
     {
@@ -195,6 +212,16 @@ public:
         latencies_.insert(latencies_.end(), latencies.begin(), latencies.end());
         ++added_;
         all_added_.notify_all();
+    }
+    void add_time(double seconds)
+    {
+        std::lock_guard lock(mutex_);
+        longest_ = std::max(longest_, seconds);
+    }
+    double longest()
+    {
+        std::lock_guard lock(mutex_);
+        return longest_;
     }
     // Once every thread has added its own: the sorted latencies of the run.
     std::vector<double> all(int threads)
@@ -210,75 +237,161 @@ private:
     std::condition_variable all_added_;
     std::vector<double> latencies_;
     int added_ = 0;
+    double longest_ = 0;
 };
 
 // Times each request and reports the p50 and p99 in milliseconds over all
-// requests of all threads of the run.
+// requests of all threads of the run; returns the requests a second of the
+// run (on thread 0; 0 on the others). A request may answer "busy" (503),
+// which is counted apart and not timed.
 template <typename Request>
-void measure(benchmark::State& state, Request&& request)
+double measure(benchmark::State& state, Request&& request)
 {
     static Pool pool;
     // Before the loop's start barrier, so that no thread of this run has added yet.
     if (state.thread_index() == 0)
         pool.clear();
+    static std::atomic<int> busy;
+    if (state.thread_index() == 0)
+        busy = 0;
     std::vector<double> latencies;
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (const std::string failure = request(); !failure.empty()) {
+        const std::string failure = request();
+        if (failure == "busy") {
+            ++busy;
+            continue;
+        }
+        if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
             break;
         }
         latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(latencies.size()));
+    pool.add_time(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     pool.add(latencies);
     if (state.thread_index() != 0)
-        return;
+        return 0;
     const std::vector<double> all = pool.all(state.threads());
     if (all.empty())
-        return;
+        return 0;
+    state.counters["busy"] = busy.load();
     const auto at = [&all](double share) { return all[static_cast<std::size_t>(share * static_cast<double>(all.size() - 1))]; };
     // Set by one thread only, so the sum over threads is the pooled figure.
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
+    return static_cast<double>(all.size()) / pool.longest();
 }
 
-void SaveUpdates(benchmark::State& state)
+void SaveUpdates(benchmark::State& state, Backend backend)
 {
     const int player = state.thread_index();
     const std::string name = "bench" + std::to_string(player);
-    const httplib::Headers session{{"Authorization", "Bearer " + service().token(player)}};
+    const httplib::Headers session{{"Authorization", "Bearer " + service(backend).token(player)}};
     const std::string path = "/v1/tables/AccountData/rows?field=Account&value=" + name;
-    const auto client = connect();
+    const auto client = connect(backend);
     int progress = 0;
-    measure(state, [&] {
+    const double rate = measure(state, [&] {
         const auto reply = client->Put(path, session, save_record(name, ++progress).dump(), "application/json");
         return failure(reply, 200);
     });
+    if (state.thread_index() == 0)
+        service_saves_per_second[static_cast<int>(backend)] = rate;
 }
 
-void ContentReads(benchmark::State& state)
+// The same upserts as the service's, on one connection of its own, `batch` to a transaction.
+void PlainSqliteUpserts(benchmark::State& state)
 {
-    const auto client = connect();
+    const int batch = static_cast<int>(state.range(0));
+    char pattern[] = "/tmp/pingxi-upsert-bench.XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("no temp folder");
+    const std::filesystem::path folder = pattern;
+    {
+        pingxi::tables::SqliteConnection db(folder / "tables.db");
+        db.create_schema();
+        int progress = 0;
+        int in_transaction = 0;
+        const auto began = std::chrono::steady_clock::now();
+        std::int64_t saves = 0;
+        for (auto _ : state) {
+            if (in_transaction == 0)
+                db.exec("BEGIN IMMEDIATE");
+            const std::string name = "bench" + std::to_string(saves % connections);
+            Json row = Json::array({name});
+            for (int i = 0; i < 24; ++i)
+                row.push_back(++progress % 3 + saves / connections);
+            db.write_save(row, pingxi::tables::SaveWrite::update);
+            ++saves;
+            if (++in_transaction == batch) {
+                db.exec("COMMIT");
+                in_transaction = 0;
+            }
+        }
+        if (in_transaction > 0)
+            db.exec("COMMIT");
+        state.SetItemsProcessed(saves);
+        plain_saves_per_second[batch == 1 ? 0 : 1] =
+            static_cast<double>(saves) / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The service's save rates as shares (%) of the plain loop's.
+void ServiceShareOfPlainSqlite(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double service = service_saves_per_second[0];
+    state.counters["sqlite_service_saves_s"] = service;
+    if (plain_saves_per_second[0] > 0)
+        state.counters["pct_of_1_per_txn"] = 100 * service / plain_saves_per_second[0];
+    if (plain_saves_per_second[1] > 0)
+        state.counters["pct_of_16_per_txn"] = 100 * service / plain_saves_per_second[1];
+    if (service_saves_per_second[1] > 0)
+        state.counters["postgres_service_saves_s"] = service_saves_per_second[1].load();
+}
+
+void ContentReads(benchmark::State& state, Backend backend)
+{
+    const auto client = connect(backend);
     measure(state, [&] {
         const auto reply = client->Get("/v1/tables/NorTalk_PingXi/rows");
         return failure(reply, 200);
     });
 }
 
-void Logins(benchmark::State& state)
+void Logins(benchmark::State& state, Backend backend)
 {
     const int player = state.thread_index();
     const std::string body = Json{{"name", "bench" + std::to_string(player)}, {"password", Service::password(player)}}.dump();
-    const auto client = connect();
+    const auto client = connect(backend);
     measure(state, [&] {
         const auto reply = client->Post("/v1/sessions", body, "application/json");
         return failure(reply, 200);
     });
 }
 
-BENCHMARK(SaveUpdates)->Threads(connections)->UseRealTime()->MinTime(3);
-BENCHMARK(ContentReads)->Threads(connections)->UseRealTime()->MinTime(3);
-BENCHMARK(Logins)->Threads(connections)->UseRealTime()->MinTime(3);
+// In this order: the service's saves on each backend, the plain loops, then the shares.
+const bool registered = [] {
+    std::vector<std::pair<const char*, Backend>> backends{{"SQLite", Backend::sqlite}};
+    if (std::getenv("PINGXI_BENCH_PG"))
+        backends.emplace_back("PostgreSQL", Backend::postgres);
+    for (const auto& [name, backend] : backends)
+        benchmark::RegisterBenchmark((std::string("SaveUpdates/") + name).c_str(), SaveUpdates, backend)
+            ->Threads(connections)->UseRealTime()->MinTime(3);
+    benchmark::RegisterBenchmark("PlainSqliteUpserts/per_transaction", PlainSqliteUpserts)->Arg(1)->Arg(16)->MinTime(3);
+    benchmark::RegisterBenchmark("ServiceShareOfPlainSqlite", ServiceShareOfPlainSqlite)->Iterations(1);
+    for (const auto& [name, backend] : backends) {
+        benchmark::RegisterBenchmark((std::string("ContentReads/") + name).c_str(), ContentReads, backend)
+            ->Threads(connections)->UseRealTime()->MinTime(3);
+        // Sixteen logins from one address at once: past its share of the hash queue, "busy".
+        benchmark::RegisterBenchmark((std::string("Logins/") + name).c_str(), Logins, backend)
+            ->Threads(connections)->UseRealTime()->MinTime(3);
+    }
+    return true;
+}();
 
 } // namespace

@@ -24,6 +24,9 @@ namespace pingxi::tables {
 namespace {
 
 constexpr auto sweep_interval = std::chrono::milliseconds(100);
+// A refused client's unread body is read and dropped for this long, so that
+// closing on it does not reset the connection before the answer is read.
+constexpr auto drain_time = std::chrono::seconds(1);
 // Room in each connection's memory for the request line and headers, and for the body as it is read.
 constexpr std::size_t connection_memory = 32 * 1024;
 
@@ -47,6 +50,17 @@ httplib::Response error_response(int status)
     if (status == 503)
         response.set_header("Retry-After", "1");
     return response;
+}
+
+// An error answer as it goes on the wire, for the few written to the socket directly.
+std::string wire_answer(int status)
+{
+    const httplib::Response response = error_response(status);
+    const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(status));
+    std::string text = "HTTP/1.1 " + std::to_string(status) + " " + (reason ? reason : "") + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        text += name + ": " + value + "\r\n";
+    return text + "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" + response.body;
 }
 
 std::string address_of(const sockaddr* address)
@@ -81,7 +95,7 @@ unsigned whole_seconds(HttpServer::Clock::duration duration)
 } // namespace
 
 struct HttpServer::Exchange {
-    enum class Phase { reading, working, answered, cut };
+    enum class Phase { reading, working, answered, draining, cut };
 
     MHD_Connection* connection = nullptr;
     int fd = -1;
@@ -309,6 +323,12 @@ MHD_Result HttpServer::answer(void* self_pointer, MHD_Connection*, const char*, 
     auto& exchange = *static_cast<Exchange*>(*exchange_pointer);
     if (exchange.phase == Exchange::Phase::cut)
         return MHD_NO;
+    if (exchange.phase == Exchange::Phase::draining) {
+        // The answer is out; the body is dropped until it ends, then the connection closes.
+        const bool more = *upload_size > 0;
+        *upload_size = 0;
+        return more ? MHD_YES : MHD_NO;
+    }
     if (!exchange.headers_taken) {
         exchange.request.method = method;
         exchange.headers_taken = true;
@@ -414,16 +434,29 @@ MHD_Result HttpServer::respond(Exchange& exchange)
 
 MHD_Result HttpServer::refuse(Exchange& exchange, int status)
 {
-    {
-        std::lock_guard lock(reading_mutex_);
-        if (exchange.phase == Exchange::Phase::cut)
-            return MHD_NO;
-        reading_.erase(&exchange);
-        exchange.phase = Exchange::Phase::working;
-    }
     log_.info(log_text(exchange.request.remote_addr + ": " + exchange.request.method + " " + exchange.target) + " -> "
         + std::to_string(status) + " " + error_text(status));
-    return send(exchange, error_response(status));
+    release_budget(exchange);
+    std::lock_guard lock(reading_mutex_);
+    if (exchange.phase == Exchange::Phase::cut)
+        return MHD_NO;
+    if (exchange.tls || exchange.fd < 0) {
+        // Through the library, which closes the connection after it.
+        reading_.erase(&exchange);
+        exchange.phase = Exchange::Phase::working;
+        return send(exchange, error_response(status));
+    }
+    // The answer goes out at once, the sending side is shut, and what the
+    // client still sends is read and dropped for a moment: closing on unread
+    // bytes would reset the connection before the client has read the answer.
+    const std::string answer = wire_answer(status);
+    [[maybe_unused]] const auto sent = ::send(exchange.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(exchange.fd, SHUT_WR);
+    exchange.phase = Exchange::Phase::draining;
+    exchange.deadline = Clock::now() + drain_time;
+    metrics_.request(exchange.request.method, exchange.request.path, status,
+        std::chrono::duration<double>(Clock::now() - exchange.began).count());
+    return MHD_YES;
 }
 
 MHD_Result HttpServer::send(Exchange& exchange, const httplib::Response& response)
@@ -518,15 +551,18 @@ void HttpServer::cut_late_requests()
                 ++at;
                 continue;
             }
+            if (exchange.phase == Exchange::Phase::draining) {
+                ::shutdown(exchange.fd, SHUT_RDWR);
+                exchange.phase = Exchange::Phase::cut;
+                at = reading_.erase(at);
+                continue;
+            }
             // The loop that owns the connection is waiting for bytes that come
             // too slowly: the answer is written to the socket from here, and
             // the socket shut, which the loop sees as the end of the connection.
             if (exchange.fd >= 0) {
                 if (!exchange.tls) {
-                    const std::string body = R"({"error":"request timed out"})";
-                    const std::string answer = "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json\r\n"
-                                               "Content-Length: "
-                        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    const std::string answer = wire_answer(408);
                     [[maybe_unused]] const auto sent = ::send(exchange.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 }
                 ::shutdown(exchange.fd, SHUT_RDWR);

@@ -26,7 +26,8 @@ CREATE TABLE IF NOT EXISTS session (
     account TEXT NOT NULL REFERENCES account (name) ON DELETE CASCADE,
     expires_at BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS session_by_expiry ON session (expires_at);
-CREATE INDEX IF NOT EXISTS session_by_account ON session (account, expires_at);
+ALTER TABLE session ADD COLUMN IF NOT EXISTS opened BIGSERIAL;
+CREATE INDEX IF NOT EXISTS session_by_account ON session (account, opened);
 )";
 
 // Any fixed number: services starting together take turns creating the schema.
@@ -71,7 +72,7 @@ constexpr const char* delete_session = "DELETE FROM session WHERE token_hash = $
 constexpr const char* delete_expired = "DELETE FROM session WHERE expires_at <= $1::bigint";
 constexpr const char* delete_oldest = "DELETE FROM session WHERE account = $1 AND token_hash NOT IN "
                                       "(SELECT token_hash FROM session WHERE account = $1 "
-                                      "ORDER BY expires_at DESC, token_hash LIMIT $2::bigint)";
+                                      "ORDER BY opened DESC LIMIT $2::bigint)";
 
 std::string text(std::string_view value) { return std::string(value); }
 

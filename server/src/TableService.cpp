@@ -91,13 +91,14 @@ TableService::~TableService() = default;
 
 int TableService::bind()
 {
-    const int port = server_.bind(settings_.host, settings_.port);
-    const char* scheme = settings_.tls_certificate.empty() ? "http" : "https";
-    log_.info(std::string("listening on ") + scheme + "://" + settings_.host + ":" + std::to_string(port));
+    // Before the API's port is announced, so that whoever waits for that finds this too.
     if (metrics_server_) {
         const int metrics_port = metrics_server_->bind(settings_.metrics_host, settings_.metrics_port);
         log_.info("metrics on http://" + settings_.metrics_host + ":" + std::to_string(metrics_port) + "/metrics");
     }
+    const int port = server_.bind(settings_.host, settings_.port);
+    const char* scheme = settings_.tls_certificate.empty() ? "http" : "https";
+    log_.info(std::string("listening on ") + scheme + "://" + settings_.host + ":" + std::to_string(port));
     return port;
 }
 

@@ -76,6 +76,10 @@ CommandResult run_program(const std::vector<std::string>& args)
 
 ServiceProcess::ServiceProcess(const std::vector<std::string>& settings, HashCost cost)
 {
+    // The service answers a body it refuses at once and closes, while a
+    // client may still be sending it: as the game's client does, the tests
+    // take that as a failed write, not as the end of the process.
+    signal(SIGPIPE, SIG_IGN);
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe");
