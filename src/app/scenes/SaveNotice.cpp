@@ -13,7 +13,7 @@ SaveNotice& SaveNotice::add_to(World& world)
 {
     SceneObject& canvas = ui::canvas(world, "SaveNotice", 90);
     auto& notice = canvas.add_component<SaveNotice>();
-    notice.line = &ui::plate(world, "Not saved", canvas, Place::top(12.0f, {1040.0f, 96.0f}), std::string(not_saved), 34.0f,
+    notice.line = &ui::plate(world, "Not saved", canvas, Place::bottom(236.0f, {1040.0f, 96.0f}), std::string(not_saved), 34.0f,
         ui::palette::lantern_soft).object();
     notice.line->set_active(false);
     return notice;

@@ -9,7 +9,7 @@ namespace pingxi {
 class SceneObject;
 class World;
 
-// A strip over the top of the screen while the progress store refuses the
+// A strip above the bar of buttons while the progress store refuses the
 // player's progress (a full disk, a file that became read-only): the game
 // goes on and tries again every frame, and the player knows that what is
 // done now is not yet kept. It goes when saving works again.
