@@ -32,6 +32,8 @@ SceneObject& ChatMessenger::add_row(int index)
 
 ChatMessenger::Talk ChatMessenger::talk_now() const
 {
+    // Told apart by the speaking object's name and the sequence's, which a
+    // later run of the same scene gives again.
     const auto step = world().sequences().stepping();
     if (!step)
         return {};
@@ -46,10 +48,12 @@ bool ChatMessenger::said_before(const Talk& talk, const std::optional<std::strin
     if (replay.run != talk.run)
         replay = {talk.run, {}};
     // In any order: a different answer may have taken the talk elsewhere the
-    // first time, and its later lines stand further down.
+    // first time, and its later lines stand further down. A line of no text
+    // is stored, and so comes back, as empty text.
+    const std::string said = text.value_or(std::string{});
     for (int i = 0; i < MessengerRow; ++i) {
         const auto row = std::size_t(i);
-        if (talk_of_row_[row] == talk.name && Content[row] == text
+        if (talk_of_row_[row] == talk.name && Content[row].value_or(std::string{}) == said
             && std::find(replay.found.begin(), replay.found.end(), i) == replay.found.end()) {
             replay.found.push_back(i);
             return true;
