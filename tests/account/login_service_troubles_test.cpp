@@ -111,13 +111,18 @@ TEST(LoginServiceTroubles, TheServiceCannotBeReachedIsSaidAndTheLoginGoesThrough
         const char* name;
         std::function<void(Service&)> trouble;
         std::function<void(Service&)> mend;
+        // How long the client waits for one answer.
+        std::chrono::milliseconds patience = 2000ms;
     };
+    const auto pause = [](Service& s) { ::kill(s.process->pid(), SIGSTOP); };
+    const auto resume = [](Service& s) { ::kill(s.process->pid(), SIGCONT); };
     const Case cases[] = {
         {"stopped", [](Service& s) { s.process.reset(); }, [](Service& s) { s.start(); }},
-        {"paused past the client's time-out", [](Service& s) { ::kill(s.process->pid(), SIGSTOP); },
-            [](Service& s) { ::kill(s.process->pid(), SIGCONT); }},
+        {"paused past the client's time-out", pause, resume},
         {"answering 500", [](Service& s) { s.store.sql("ALTER TABLE account RENAME TO account_away;"); },
             [](Service& s) { s.store.sql("ALTER TABLE account_away RENAME TO account;"); }},
+        // The one request outlasts the panel's four seconds and is answered.
+        {"slow", pause, resume, 10000ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +137,7 @@ TEST(LoginServiceTroubles, TheServiceCannotBeReachedIsSaidAndTheLoginGoesThrough
                 << first.panel.registration_message();
         }
 
-        Device device(service.port, dir / "device.db");
+        Device device(service.port, dir / "device.db", c.patience);
         c.trouble(service);
         device.panel.fill_login("lantern", "pw-5521");
         device.panel.account->登入Btn();

@@ -215,6 +215,46 @@ TEST_F(SqlitePrefStorageTest, OnAFullDiskTheChangesWaitAndTheStoreSaysItIsNotSav
     EXPECT_EQ(open().get_text("ChatMessenger50", ""), std::string(2000, 'x'));
 }
 
+// A store the player may read but not write (as one of another owner): the
+// progress it holds is read, and the store says that it is not saving.
+TEST_F(SqlitePrefStorageTest, AReadOnlyStoreIsReadAndSaysItIsNotSaving)
+{
+    {
+        PrefStore prefs = open();
+        prefs.set_int("MissionPingXi01", 2);
+    }
+    fs::permissions(dir_.path(), fs::perms::all);
+    fs::permissions(path_.parent_path(), fs::perms::all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const char* side : {"-wal", "-shm"})
+        fs::remove(path_.string() + side);
+
+    // Root writes whatever the permissions say: the check runs as nobody.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            ::_exit(3);
+        Log quiet;
+        quiet.set_stderr(false);
+        std::string why;
+        auto storage = SqlitePrefStorage::open(path_, quiet, &why);
+        if (!storage)
+            ::_exit(why.find(path_.string()) != std::string::npos ? 4 : 5);
+        PrefStore prefs(std::move(storage));
+        if (prefs.get_int("MissionPingXi01", 0) != 2)
+            ::_exit(6);
+        prefs.set_int("MissionPingXi02", 1);
+        prefs.commit();
+        ::_exit(prefs.saving_fails() ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no user to check as, 4: not opened (with the reason), 5: not opened, no reason, "
+                                          "6: progress not read, 7: refused writes not said";
+}
+
 TEST_F(SqlitePrefStorageTest, WritesBlockedByAnotherWriterAreKeptAndSavedLater)
 {
     PrefStore prefs = open();
