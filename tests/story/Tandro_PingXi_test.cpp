@@ -134,6 +134,8 @@ TEST_F(TandroPingXiTest, ATapWithinReachOnItsOwnButtonStartsTheMissionInTheSameF
 {
     area.keys({2, 2, 2, 2, 0, 0, 0, 0});
     area.begin();
+    // The cafe's mission still waits for its sign, the guide silent: no lock here.
+    h.prefs().set_int(ProgressKeys::InMission1, 1);
     area.start(4);
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 1);
     EXPECT_EQ(h.key("MissionPingXi05"), 1);
