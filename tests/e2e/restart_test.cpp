@@ -378,12 +378,20 @@ TEST(Restart, SixKillsBeforeTheFirstTutorialIsDoneStoreEveryLineOnce)
     }
 
     KeptKeys kept;
-    const int moves_before_the_kill[] = {3, 12, 25, 40, 60, 90};
+    // Some runs end sooner than the one before: the talk played again then
+    // stops earlier than the stored rows reach, and must not cut them.
+    const int moves_before_the_kill[] = {3, 40, 12, 60, 25, 90};
     for (const int moves : moves_before_the_kill) {
-        GameRun run(kept);
-        for (int move = 0; move < moves && run.key(ProgressKeys::MissionTutorial1) != 2; ++move)
-            run.move();
-        ASSERT_NE(run.key(ProgressKeys::MissionTutorial1), 2) << "killed after " << moves << " moves, before the first tutorial is done";
+        const std::vector<std::string> before = stored_chat(kept);
+        {
+            GameRun run(kept);
+            for (int move = 0; move < moves && run.key(ProgressKeys::MissionTutorial1) != 2; ++move)
+                run.move();
+            ASSERT_NE(run.key(ProgressKeys::MissionTutorial1), 2) << "killed after " << moves << " moves, before the first tutorial is done";
+        }
+        const std::vector<std::string> after = stored_chat(kept);
+        ASSERT_GE(after.size(), before.size()) << "a run killed after " << moves << " moves lost stored rows";
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "killed after " << moves << " moves";
     }
     GameRun last(kept);
     play_to_the_end(last);
