@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,12 @@ RgbaImage picture(int width, int height)
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = pack_rgba(std::uint8_t(i % 256), 40, 200, 255);
     return image;
+}
+
+std::string bytes_of(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder)
@@ -49,18 +59,34 @@ TEST(SavePng, ReplacesTheEarlierPictureWholeAndLeavesNothingBeside)
     SDL_FreeSurface(read);
 }
 
-TEST(SavePng, APictureThatCannotBeWrittenSaysWhyAndLeavesTheEarlierOne)
+// A write cut off midway, here by a limit on the size of files as a kill or
+// a full disk would cut it, leaves the earlier picture whole and nothing beside it.
+TEST(SavePng, APictureCutOffMidwayLeavesTheEarlierOneWhole)
 {
     testing::TempDir dir;
-    // The name is taken by a folder: the picture cannot take its place.
     const auto file = dir / "shot.png";
-    std::filesystem::create_directory(file);
-    std::ofstream(file / "kept") << "kept";
     std::string error;
-    EXPECT_FALSE(save_png(picture(8, 8), file, error));
+    ASSERT_TRUE(save_png(picture(8, 8), file, error)) << error;
+    const std::string earlier = bytes_of(file);
+
+    RgbaImage noisy = picture(256, 256);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t& pixel : noisy.pixels)
+        pixel = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = save_png(noisy, file, error);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
     EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+    EXPECT_EQ(bytes_of(file), earlier) << "the earlier picture is untouched";
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"shot.png"}) << "no partial file is left";
-    EXPECT_TRUE(std::filesystem::exists(file / "kept"));
 }
 
 } // namespace

@@ -30,6 +30,15 @@ bool save_png(const RgbaImage& image, const std::filesystem::path& file, std::st
     if (!saved)
         error = "cannot write " + file.string() + ": " + IMG_GetError();
     SDL_FreeSurface(surface);
+    // The writer does not see every failed write (a full disk, a size
+    // limit): only a picture that reads back whole takes the name.
+    if (saved) {
+        SDL_Surface* written = IMG_Load(partial.c_str());
+        saved = written && written->w == image.width && written->h == image.height;
+        if (!saved)
+            error = "cannot write " + file.string() + ": the picture was not written whole";
+        SDL_FreeSurface(written);
+    }
     std::error_code failed;
     if (saved) {
         std::filesystem::rename(partial, file, failed);
