@@ -401,5 +401,28 @@ TEST(Restart, SixKillsBeforeTheFirstTutorialIsDoneStoreEveryLineOnce)
     EXPECT_EQ(std::count(whole_chat.begin(), whole_chat.end(), whole_chat.front()), 1) << "the welcome is said once";
 }
 
+// The cafe's talk, then a restart before its sign is lit, and the mission
+// tried again: the talk is read once.
+TEST(Restart, TheCafesTalkTriedAgainAfterARestartIsStoredOnce)
+{
+    if (!ShippedContent::get().collection || !ShippedContent::get().map)
+        GTEST_FAIL() << "the shipped content does not load: " << ShippedContent::get().error;
+    KeptKeys kept;
+    const auto try_the_cafe = [&kept] {
+        GameRun run(kept);
+        play_to_the_end(run);
+        if (!run.tutorials_done())
+            return false;
+        run.tap_landmark(2);
+        run.tap_landmark(2);
+        run.h.run_for(15.0f, 0.25f);
+        return run.key(ProgressKeys::MissionRAvaCafe) == 1 && !run.tandro->is_sequence_running("MissionRAvaCafe");
+    };
+    ASSERT_TRUE(try_the_cafe()) << "the cafe's talk played to its end";
+    const std::vector<std::string> once = stored_chat(kept);
+    ASSERT_TRUE(try_the_cafe()) << "offered again after the restart, and played again";
+    EXPECT_EQ(stored_chat(kept), once);
+}
+
 } // namespace
 } // namespace pingxi
