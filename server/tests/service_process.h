@@ -29,6 +29,7 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // The memory it holds now, in bytes.
     long resident_bytes() const;
     // SIGTERM, then the exit code once it has stopped.

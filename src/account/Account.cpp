@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace pingxi {
 
 namespace {
@@ -51,15 +53,23 @@ void Account::say(Text* widget, std::string_view text)
 
 void Account::on_enable()
 {
+    RemoteTables& tables = world().tables();
     if (!subscription_)
-        subscription_ = world().tables().subscribe([this](const TableResponse& response) { AccountResponse(response); });
+        subscription_ = tables.subscribe([this](const TableResponse& response) { AccountResponse(response); });
+    if (!failures_)
+        failures_ = tables.subscribe_failures([this](QueryKind kind, std::string_view table) {
+            if (kind == QueryKind::login && table == RemoteTables::account_table)
+                login_failed();
+        });
 }
 
 void Account::on_disable()
 {
-    if (subscription_)
-        world().tables().unsubscribe(*subscription_);
-    subscription_.reset();
+    for (auto* subscription : {&subscription_, &failures_}) {
+        if (*subscription)
+            world().tables().unsubscribe(**subscription);
+        subscription->reset();
+    }
 }
 
 void Account::start()
@@ -103,8 +113,20 @@ void Account::登入Btn()
     say(Debug_登入, logging_in);
     accountcheck = login_patience;
     _AccountData = {帳號->text, 密碼->text};
-    ++logins_unanswered_;
+    press_answered_ = false;
+    send_login();
+}
+
+void Account::send_login()
+{
+    login_retry_timer_ = 0.0f;
+    logins_out_.push_back(_AccountData);
     world().tables().login(_AccountData.account, _AccountData.password);
+}
+
+bool Account::fields_hold_the_press() const
+{
+    return RemoteTables::account_name(帳號->text) == _AccountData.account && 密碼->text == _AccountData.password;
 }
 
 void Account::update()
@@ -123,11 +145,17 @@ void Account::update()
     if (registration_timer_ > 0.0f && (registration_timer_ -= dt) <= 0.0f)
         end_registration(registration_unanswered);
     if (accountcheck > 0.0f && (accountcheck -= dt) <= 0.0f) {
+        // The store is slow or away; its answer, when it comes, still counts.
         accountcheck = 0.0f;
-        // Whatever was sent is given up: the next press's answer is the one that counts.
-        logins_unanswered_ = 0;
         const bool offline = world().device().reachability() == Device::Reachability::not_reachable;
-        say(Debug_登入, offline ? login_unanswered_offline : no_such_account);
+        say(Debug_登入, offline ? no_network : cannot_reach);
+    }
+    if (login_retry_timer_ > 0.0f && (login_retry_timer_ -= dt) <= 0.0f) {
+        // A player who has typed another name or password presses again.
+        if (fields_hold_the_press())
+            send_login();
+        else
+            login_retry_timer_ = 0.0f;
     }
 
     if (AccountData && !AccountData->loading) {
@@ -157,12 +185,7 @@ void Account::AccountResponse(const TableResponse& response)
         if (Key_state == registering)
             registration_answered(response.payload);
         break;
-    case QueryKind::login:
-        if (logins_unanswered_ > 0 && --logins_unanswered_ == 0) {
-            DataCheck = response.payload;
-            登入檢查();
-        }
-        break;
+    case QueryKind::login: login_answered(response.payload); break;
     default: break;
     }
 }
@@ -192,8 +215,11 @@ void Account::registration_answered(const std::string& payload)
 void Account::registration_saved(const std::string& payload)
 {
     const ContentTable rows(payload);
-    if (rows.row_count() > 0 && rows.is_text(0, 0, registering_name_))
+    if (rows.row_count() > 0 && rows.is_text(0, 0, registering_name_)) {
+        // The player logs in next, with the name just registered.
+        帳號->text = registering_name_;
         end_registration(registered);
+    }
 }
 
 void Account::end_registration(std::string_view message)
@@ -201,6 +227,39 @@ void Account::end_registration(std::string_view message)
     say(Debug_註冊, message);
     Key_state = idle;
     registration_timer_ = 0.0f;
+}
+
+void Account::login_answered(const std::string& payload)
+{
+    // The oldest login out for the answer's name is the one it answers.
+    const std::string name = text_of(object_of(payload), "name");
+    const auto sent = std::find_if(logins_out_.begin(), logins_out_.end(), [&](const AccountInfo& out) { return out.account == name; });
+    if (sent == logins_out_.end())
+        return;
+    const AccountInfo answered = *sent;
+    logins_out_.erase(sent);
+    // An answer to an earlier press, perhaps of another account, logs no one in.
+    if (answered.account != _AccountData.account || answered.password != _AccountData.password)
+        return;
+    login_retry_timer_ = 0.0f;
+    press_answered_ = true;
+    DataCheck = payload;
+    登入檢查();
+}
+
+void Account::login_failed()
+{
+    if (logins_out_.empty())
+        return;
+    // Failures carry no name; the store works through its logins in order.
+    logins_out_.pop_front();
+    const bool another_attempt_out = std::any_of(logins_out_.begin(), logins_out_.end(),
+        [this](const AccountInfo& out) { return out.account == _AccountData.account && out.password == _AccountData.password; });
+    if (another_attempt_out || press_answered_)
+        return;
+    accountcheck = 0.0f;
+    say(Debug_登入, cannot_reach);
+    login_retry_timer_ = login_retry;
 }
 
 void Account::登入檢查()
@@ -213,6 +272,7 @@ void Account::登入檢查()
                                                                           : std::string(wrong_password));
         return;
     }
+    帳號->text = _AccountData.account;
     PrefStore& prefs = world().prefs();
     prefs.set_int(LoginState, 1);
     prefs.set_text(LoginAccount, _AccountData.account);

@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/remote_tables.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@ class Text;
 // The account panel: registration (name, password, confirmation) and login
 // (name, password). The table store checks names and passwords; after a
 // login the cloud save is fetched, and on the first frame on which it is in
-// the panel hides itself and switches the area check on.
+// the panel hides itself and switches the area check on. A login that the
+// store cannot be reached for is said to be so, and is sent again until the
+// store answers, for as long as the fields hold what was pressed.
 class Account : public Component {
 public:
     pingxi::AccountData* AccountData = nullptr;
@@ -55,6 +58,8 @@ public:
     void AccountResponse(const TableResponse& response);
 
     static constexpr float login_patience = 4.0f;
+    // Between a login that could not reach the store and the next attempt.
+    static constexpr float login_retry = 3.0f;
     // A registration waits for three answers, each behind a password hash.
     static constexpr float registration_patience = 10.0f;
 
@@ -64,7 +69,7 @@ public:
     static constexpr std::string_view RegisterAccount = "RegisterAccount";
 
     static constexpr std::string_view no_network = "請確認您的網路連線";
-    static constexpr std::string_view passwords_differ = "您輸入的密碼有誤。";
+    static constexpr std::string_view passwords_differ = "兩次輸入的密碼不一樣，請再輸入一次。";
     static constexpr std::string_view name_taken = "註冊失敗，已有註冊帳號。";
     static constexpr std::string_view registering_text = "註冊中...";
     static constexpr std::string_view registered = "註冊成功，歡迎登入遊玩。";
@@ -72,12 +77,13 @@ public:
     static constexpr std::string_view registration_unanswered = "註冊失敗，請確認您的網路連線後再試一次。";
     static constexpr std::string_view fields_empty = "請輸入您的帳號密碼。";
     static constexpr std::string_view logging_in = "登入中...";
-    static constexpr std::string_view wrong_password = "密碼錯誤";
+    // The store answers an unknown name and a wrong password alike.
+    static constexpr std::string_view wrong_password = "帳號或密碼錯誤";
     static constexpr std::string_view logged_in = "登入成功，遊戲載入中。";
-    static constexpr std::string_view no_such_account = "您輸入的帳號有誤。";
-    // The login's timer ran out while the device had no network: the
-    // account may be right, so the player is not told it is wrong.
-    static constexpr std::string_view login_unanswered_offline = "登入失敗，請確認您的網路連線後再試一次。";
+    static constexpr std::string_view cannot_reach = "無法連上伺服器，連上後會自動登入。";
+    // The same, while the device has no network: the account may be right,
+    // so the player is not told it is wrong.
+    static constexpr std::string_view no_network = "沒有網路連線，連上後會自動登入。";
     // Said with the seconds to wait after repeated wrong passwords.
     static std::string slowed_down(long seconds);
 
@@ -92,13 +98,22 @@ private:
     void registration_answered(const std::string& payload);
     void registration_saved(const std::string& payload);
     void end_registration(std::string_view message);
+    void send_login();
+    void login_answered(const std::string& payload);
+    void login_failed();
+    bool fields_hold_the_press() const;
 
     std::optional<RemoteTables::Subscription> subscription_;
+    std::optional<RemoteTables::Subscription> failures_;
     // The name whose registration is under way.
     std::string registering_name_;
     float registration_timer_ = 0.0f;
-    // Login requests sent and not answered; only the answer to the last counts.
-    int logins_unanswered_ = 0;
+    // Login requests sent and not yet answered, oldest first. Only an answer
+    // to the last press (`_AccountData`) counts.
+    std::deque<AccountInfo> logins_out_;
+    // Counts down to the next attempt of a press that could not reach the store.
+    float login_retry_timer_ = 0.0f;
+    bool press_answered_ = false;
 };
 
 } // namespace pingxi

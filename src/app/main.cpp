@@ -106,10 +106,7 @@ std::unique_ptr<RemoteTables> open_tables(const Settings& settings, Log& log, st
         error = "no content tables in " + settings.content_dir.string() + " (set --content)";
         return nullptr;
     }
-    auto tables = SqliteTables::open(settings.data_dir / "tables.db", settings.content_dir, log);
-    if (!tables)
-        error = "cannot open the table store in " + settings.data_dir.string() + " (see " + (settings.data_dir / "pingxi.log").string() + ")";
-    return tables;
+    return SqliteTables::open(settings.data_dir / "tables.db", settings.content_dir, log, &error);
 }
 
 // The bike-share service from the settings: its address (the content's
@@ -162,7 +159,11 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
-    PrefStore prefs(SqlitePrefStorage::open(settings.data_dir / "prefs.db", log));
+    // Never a run whose progress is lost at its end without a word.
+    auto pref_storage = SqlitePrefStorage::open(settings.data_dir / "prefs.db", log, &error);
+    if (!pref_storage)
+        return fail(error);
+    PrefStore prefs(std::move(pref_storage));
     auto tables = open_tables(settings, log, error);
     if (!tables)
         return fail(error);

@@ -26,7 +26,41 @@ SceneObject& ChatMessenger::add_row(int index)
     // The scene's length is only a first size: a longer talk is kept, not cut.
     if (Content.size() <= std::size_t(index))
         Content.resize(std::size_t(index) + 1);
+    if (talk_of_row_.size() <= std::size_t(index))
+        talk_of_row_.resize(std::size_t(index) + 1);
     return row;
+}
+
+ChatMessenger::Talk ChatMessenger::talk_now() const
+{
+    // Told apart by the speaking object's name and the sequence's, which a
+    // later run of the same scene gives again.
+    const auto step = world().sequences().stepping();
+    if (!step)
+        return {};
+    return {step->owner->object().name() + "/" + std::string(step->name), step->run};
+}
+
+bool ChatMessenger::said_before(const Talk& talk, const std::optional<std::string>& text)
+{
+    if (talk.name.empty())
+        return false;
+    Replay& replay = replays_[talk.name];
+    if (replay.run != talk.run)
+        replay = {talk.run, {}};
+    // In any order: a different answer may have taken the talk elsewhere the
+    // first time, and its later lines stand further down. A line of no text
+    // is stored, and so comes back, as empty text.
+    const std::string said = text.value_or(std::string{});
+    for (int i = 0; i < MessengerRow; ++i) {
+        const auto row = std::size_t(i);
+        if (talk_of_row_[row] == talk.name && Content[row].value_or(std::string{}) == said
+            && std::find(replay.found.begin(), replay.found.end(), i) == replay.found.end()) {
+            replay.found.push_back(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ChatMessenger::NewMessenger(std::optional<std::string> a, int ID)
@@ -34,33 +68,42 @@ void ChatMessenger::NewMessenger(std::optional<std::string> a, int ID)
     // A sequence may show the window and speak in one step, before the
     // window's start: the stored rows come first, or row 1 is overwritten.
     restore();
+    add_line(std::move(a), ID, talk_now());
+}
+
+void ChatMessenger::add_line(std::optional<std::string> a, int ID, const Talk& talk)
+{
+    std::optional<std::string> text;
+    bool white = true;
+    switch (ID) {
+    case nor_line:
+        text = "N>" + a.value_or(std::string{});
+        white = false;
+        break;
+    case player_reply: text = ">>" + a.value_or(std::string{}); break;
+    case plain_line: text = std::move(a); break;
+    default:
+        // Another kind keeps the template's own text; the line is dropped.
+        text = Text_Prefab->get_component<TextContent>()->Content;
+        white = false;
+        break;
+    }
+    if (said_before(talk, text))
+        return;
+
     SceneObject& row = add_row(MessengerRow);
     ++MessengerRow;
     scroll_to(newest_scroll());
+    row.get_component<TextContent>()->Content = text;
+    if (white)
+        row.get_component<Text>()->color = Color::white();
 
-    TextContent& content = *row.get_component<TextContent>();
-    Text& text = *row.get_component<Text>();
-    switch (ID) {
-    case nor_line:
-        content.Content = "N>" + a.value_or(std::string{});
-        break;
-    case player_reply:
-        content.Content = ">>" + a.value_or(std::string{});
-        text.color = Color::white();
-        break;
-    case plain_line:
-        content.Content = std::move(a);
-        text.color = Color::white();
-        break;
-    default:
-        // Another kind keeps the template's own text; the line is dropped.
-        break;
-    }
-
-    Content[std::size_t(MessengerRow - 1)] = content.Content;
+    Content[std::size_t(MessengerRow - 1)] = text;
+    talk_of_row_[std::size_t(MessengerRow - 1)] = talk.name;
     PrefStore& prefs = world().prefs();
     prefs.set_int(ProgressKeys::ChatMessengerRow, MessengerRow);
-    prefs.set_text(ProgressKeys::ChatMessenger(MessengerRow), content.Content.value_or(std::string{}));
+    prefs.set_text(ProgressKeys::ChatMessenger(MessengerRow), text.value_or(std::string{}));
+    prefs.set_text(ProgressKeys::ChatMessengerTalk(MessengerRow), talk.name);
 }
 
 void ChatMessenger::PrepareToAnswer(int QuestionNumber)
@@ -78,6 +121,7 @@ void ChatMessenger::PrepareToAnswer(int QuestionNumber)
         else
             Answer_text[std::size_t(k)]->set_text(std::move(label));
     }
+    asking_ = talk_now();
     IsWaitingForNext = true;
 }
 
@@ -85,7 +129,8 @@ void ChatMessenger::QuestionToAnswer(int choose)
 {
     for (SceneObject* answer : Answer_obj)
         answer->set_active(false);
-    NewMessenger(Answer_text[std::size_t(choose)]->text(), player_reply);
+    restore();
+    add_line(Answer_text[std::size_t(choose)]->text(), player_reply, asking_);
     CurrentQption = choose;
     IsWaitingForNext = false;
 }
@@ -97,9 +142,10 @@ void ChatMessenger::restore()
     if (restored_)
         return;
     restored_ = true;
+    // Every stored row comes back, from the first start on: a run ended
+    // before the first mission was done has its talk played again, which
+    // finds its rows here instead of writing over them.
     PrefStore& prefs = world().prefs();
-    if (prefs.get_int(ProgressKeys::MissionPingXi(1), 0) != 2 && prefs.get_int(ProgressKeys::MissionTutorial1, 0) != 2)
-        return;
     // Restored rows keep the template's colour.
     // A negative count would number the next row below row 1.
     MessengerRow = std::max(0, prefs.get_int(ProgressKeys::ChatMessengerRow, 0));
@@ -107,6 +153,7 @@ void ChatMessenger::restore()
         SceneObject& row = add_row(i);
         Content[std::size_t(i)] = prefs.get_text(ProgressKeys::ChatMessenger(i + 1), "");
         row.get_component<TextContent>()->Content = Content[std::size_t(i)];
+        talk_of_row_[std::size_t(i)] = prefs.get_text(ProgressKeys::ChatMessengerTalk(i + 1), "");
     }
     scroll_to(newest_scroll());
 }

@@ -3,6 +3,8 @@
 #include "platform/component.h"
 #include "platform/ui/drag_handler.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ class UiRect;
 // The chat window: a column of rows (the guide's lines, the player's
 // replies, plain lines), a question with up to three answer buttons, and
 // the conversation kept in the progress keys so that it survives a restart.
+// Each stored row remembers the talk (the sequence) that said it: a talk
+// played again, after a restart or a retry, shows its stored lines where
+// they stand and stores only what it says that is new.
 // The rows hang in a viewport, the content's parent, which shows the newest
 // row; the player scrolls back by dragging over the window or with the
 // mouse wheel over the rows.
@@ -57,6 +62,23 @@ protected:
     void update() override;
 
 private:
+    // Who speaks: the sequence whose step adds a row, or, for the player's
+    // reply, the sequence that asked. No name outside any sequence.
+    struct Talk {
+        std::string name;
+        std::uint64_t run = 0;
+    };
+    // What a talk has found of its stored rows since it last started.
+    struct Replay {
+        std::uint64_t run = 0;
+        std::vector<int> found;
+    };
+
+    Talk talk_now() const;
+    // Whether this start of the talk has a stored row of its own with the
+    // text that it has not found yet; that row is then found.
+    bool said_before(const Talk& talk, const std::optional<std::string>& text);
+    void add_line(std::optional<std::string> a, int ID, const Talk& talk);
     SceneObject& add_row(int index);
     bool question_revealed() const;
     void restore();
@@ -64,6 +86,10 @@ private:
     void scroll_to(float scroll);
 
     bool restored_ = false;
+    // The talk of each row, row n at element n - 1.
+    std::vector<std::string> talk_of_row_;
+    std::map<std::string, Replay, std::less<>> replays_;
+    Talk asking_;
     float scroll_ = 0.0f;
 
     int MessengerRow = 0;

@@ -92,7 +92,8 @@ void PrefStore::commit()
         batch_texts_.clear();
         for (const auto* entry : texts_.pending)
             batch_texts_.push_back({entry->first, entry->second.value});
-        if (!storage_->write(PrefBatch{batch_ints_, batch_texts_}))
+        saving_fails_ = !storage_->write(PrefBatch{batch_ints_, batch_texts_});
+        if (saving_fails_)
             return;
     }
     settle(ints_);

@@ -53,6 +53,9 @@ public:
     // Hands the changed keys to the storage in one batch. When the storage
     // refuses it they stay pending and go with the next commit.
     void commit();
+    // True while the storage refuses the changes (a full disk, a file that
+    // became read-only): the player's progress is then not being saved.
+    bool saving_fails() const { return saving_fails_; }
 
 private:
     template <class Value>
@@ -92,6 +95,7 @@ private:
     // Reused by every commit so that a steady frame loop does not allocate.
     std::vector<PrefInt> batch_ints_;
     std::vector<PrefText> batch_texts_;
+    bool saving_fails_ = false;
 };
 
 } // namespace pingxi

@@ -34,9 +34,17 @@ RemoteTables::Subscription RemoteTables::subscribe(Handler handler)
     return id;
 }
 
+RemoteTables::Subscription RemoteTables::subscribe_failures(FailureHandler handler)
+{
+    Subscription id = next_subscription_++;
+    failure_subscribers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
 void RemoteTables::unsubscribe(Subscription subscription)
 {
     std::erase_if(subscribers_, [subscription](const auto& entry) { return entry.first == subscription; });
+    std::erase_if(failure_subscribers_, [subscription](const auto& entry) { return entry.first == subscription; });
 }
 
 void RemoteTables::post(TableResponse response)
@@ -71,6 +79,12 @@ void RemoteTables::deliver()
                 handler(response);
     }
     delivering_.clear();
+    if (!failures.empty()) {
+        auto subscribers = failure_subscribers_;
+        for (const auto& failure : failures)
+            for (const auto& [id, handler] : subscribers)
+                handler(failure.kind, failure.table);
+    }
 }
 
 } // namespace pingxi

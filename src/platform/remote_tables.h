@@ -18,7 +18,8 @@ class Log;
 // of field names; a record is a JSON object whose keys are field names.
 // Every operation's result is broadcast: it is queued when it arrives (from
 // any thread) and handed to every subscriber by deliver(), which the frame
-// loop calls between frames. Failures reach no subscriber; they are logged.
+// loop calls between frames. Failures are logged, and told by kind and table
+// (no payload) only to those who subscribe to failures.
 //
 // Accounts are kept by the store, which alone sees the passwords: the game
 // sends what the player typed and learns the outcome. The answers carry the
@@ -64,7 +65,13 @@ public:
     // capitals finds its account.
     static std::string account_name(std::string_view typed);
 
+    using FailureHandler = std::function<void(QueryKind kind, std::string_view table)>;
+
     Subscription subscribe(Handler handler);
+    // Each operation that failed: no answer, an error status, an answer that
+    // cannot be read. Handed out with the responses, after them.
+    Subscription subscribe_failures(FailureHandler handler);
+    // Either kind of subscription.
     void unsubscribe(Subscription subscription);
 
     // Frame step 1: every arrived response to every subscriber, over a copy of
@@ -96,6 +103,7 @@ private:
     std::vector<Failure> failures_;
     std::vector<TableResponse> delivering_;
     std::vector<std::pair<Subscription, Handler>> subscribers_;
+    std::vector<std::pair<Subscription, FailureHandler>> failure_subscribers_;
     Subscription next_subscription_ = 1;
 };
 

@@ -26,7 +26,7 @@ void SequenceScheduler::start(Component& owner, std::string name, ScriptedSequen
     if (!sequence.valid() || sequence.done())
         return;
     sequence.handle().promise().scheduler = this;
-    running_.push_back(std::make_unique<Running>(Running{&owner, std::move(name), std::move(sequence)}));
+    running_.push_back(std::make_unique<Running>(Running{&owner, std::move(name), std::move(sequence), ++runs_started_}));
     // Index, not reference: the first step may start further sequences.
     step(*running_.back());
 }
@@ -36,9 +36,11 @@ void SequenceScheduler::step(Running& running)
     auto handle = running.sequence.handle();
     handle.promise().wait = SequenceWait{};
     running.stepping = true;
+    stepping_.push_back(&running);
     ++resuming_depth_;
     handle.resume();
     --resuming_depth_;
+    stepping_.pop_back();
     running.stepping = false;
     if (handle.promise().failed)
         log_.error("sequence " + running.name + " on " + running.owner->object().name() + " stopped by an exception");
@@ -83,6 +85,14 @@ std::size_t SequenceScheduler::running_count() const
 {
     return static_cast<std::size_t>(
         std::count_if(running_.begin(), running_.end(), [](const auto& running) { return !running->stopped; }));
+}
+
+std::optional<SequenceScheduler::Step> SequenceScheduler::stepping() const
+{
+    if (stepping_.empty())
+        return std::nullopt;
+    const Running& running = *stepping_.back();
+    return Step{running.owner, running.name, running.run};
 }
 
 bool SequenceScheduler::is_due(const Running& running) const

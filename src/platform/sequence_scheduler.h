@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@ public:
     bool is_running(const Component& owner, std::string_view name) const;
     std::size_t running_count() const;
 
+    // The sequence whose step runs at this moment (the innermost, when a
+    // step starts another sequence), or none between steps. `run` tells one
+    // start of a sequence from the next start of the same one.
+    struct Step {
+        const Component* owner;
+        std::string_view name;
+        std::uint64_t run;
+    };
+    std::optional<Step> stepping() const;
+
     // Frame step 6: time and condition waits.
     void resume_due();
     // Frame step 7: end-of-frame waits.
@@ -43,6 +54,7 @@ private:
         Component* owner;
         std::string name;
         ScriptedSequence sequence;
+        std::uint64_t run = 0;
         bool stopped = false;
         bool stepping = false;
         bool at_end_of_frame = false;
@@ -57,6 +69,8 @@ private:
     std::vector<std::unique_ptr<Running>> running_;
     bool needs_sweep_ = false;
     int resuming_depth_ = 0;
+    std::uint64_t runs_started_ = 0;
+    std::vector<const Running*> stepping_;
 };
 
 } // namespace pingxi

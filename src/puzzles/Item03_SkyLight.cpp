@@ -12,16 +12,6 @@
 
 namespace pingxi {
 
-namespace {
-
-ScriptedSequence destroy_after(World& world, SceneObject& effect, float life)
-{
-    co_await seconds(life);
-    world.destroy(effect);
-}
-
-} // namespace
-
 Item03_SkyLight::Landing Item03_SkyLight::landing_at(float x)
 {
     if (x < -315.0f)
@@ -100,7 +90,7 @@ void Item03_SkyLight::on_end_drag(const PointerEvent&)
         SceneObject& effect = world().instantiate(*Destory_VFX, TapLine);
         effect.set_active(true);
         effect.get_component<UiRect>()->set_anchored_position({landing.effect_x, effect_y, 0.0f});
-        Item03_SkyLightText->start_sequence("Destory_VFX", destroy_after(world(), effect, effect_life));
+        Item03_SkyLightText->show_drop_effect(effect, effect_life);
     }
     Item03_SkyLightText->SkyLightCheck(Text, landing.slot);
     world().destroy(object());

@@ -2,12 +2,15 @@
 
 #include "collection/Item.h"
 #include "platform/scene_object.h"
+#include "platform/scripted_sequence.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
 #include "puzzles/Item03_SkyLight.h"
 #include "state/ProgressKeys.h"
+
+#include <utility>
 
 namespace pingxi {
 
@@ -38,6 +41,23 @@ void Item03_SkyLightText::start()
 {
     // A puzzle that opens solved does no work: no text, no lanterns.
     solved_ = !open(*Item, Complete_Obj);
+}
+
+void Item03_SkyLightText::show_drop_effect(SceneObject& effect, float life)
+{
+    drop_effects_.push_back(&effect);
+    start_sequence("Destory_VFX", [](Item03_SkyLightText& puzzle, SceneObject& shown, float seconds_shown) -> ScriptedSequence {
+        co_await seconds(seconds_shown);
+        std::erase(puzzle.drop_effects_, &shown);
+        puzzle.world().destroy(shown);
+    }(*this, effect, life));
+}
+
+void Item03_SkyLightText::on_disable()
+{
+    stop_sequence("Destory_VFX");
+    for (SceneObject* effect : std::exchange(drop_effects_, {}))
+        world().destroy(*effect);
 }
 
 void Item03_SkyLightText::update()

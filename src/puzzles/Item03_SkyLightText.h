@@ -60,6 +60,10 @@ public:
     // A lantern labelled `word` was dropped into slot `a`, 1 to 4.
     void SkyLightCheck(const std::string& word, int a);
 
+    // Shows a lantern's drop effect for `life` seconds. Closing the puzzle
+    // takes every effect still shown with it: its timers stop with the panel.
+    void show_drop_effect(SceneObject& effect, float life);
+
     // The slot (1 to 4) whose character has the part `word`, or 0.
     static int slot_of(std::string_view word);
     static constexpr std::array<int, slot_count> places{3, 4, 3, 2};
@@ -68,6 +72,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void on_disable() override;
 
 private:
     std::string status() const;
@@ -77,6 +82,7 @@ private:
     bool still_helps(int h) const;
 
     bool solved_ = false;
+    std::vector<SceneObject*> drop_effects_;
 };
 
 } // namespace pingxi

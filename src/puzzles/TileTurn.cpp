@@ -17,10 +17,7 @@ bool turn_tile(World& world, const std::vector<SceneObject*>& tiles, std::vector
         return false;
     }
     SceneObject& tile = *tiles[number - 1];
-    TweenFacility& tweens = world.tweens();
-    if (tweens.is_tweening(tile))
-        return false;
-    tweens.rotate_add(tile, Vec3{0.0f, 0.0f, -90.0f}, 0.1f,
+    world.tweens().rotate_add(tile, Vec3{0.0f, 0.0f, -90.0f}, 0.1f,
         {.ease = TweenFacility::Ease::in_cubic, .space = TweenFacility::Space::local});
     int& state = states[number - 1];
     state = state == 3 ? 0 : state + 1;

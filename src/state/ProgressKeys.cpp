@@ -21,6 +21,8 @@ std::string ProgressKeys::InMission(std::string_view landmark_id)
 
 std::string ProgressKeys::ChatMessenger(int row) { return joined("ChatMessenger", row); }
 
+std::string ProgressKeys::ChatMessengerTalk(int row) { return joined("ChatMessengerTalk", row); }
+
 std::string ProgressKeys::ItemComplete(std::string_view item_id) { return std::string(item_id).append("Complete"); }
 
 std::string ProgressKeys::ItemStage(std::string_view item_id, int stage)

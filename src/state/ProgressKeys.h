@@ -26,6 +26,9 @@ struct ProgressKeys {
     // The chat's stored rows: their count and "ChatMessenger" + n from 1.
     static constexpr std::string_view ChatMessengerRow = "ChatMessengerRow";
     static std::string ChatMessenger(int row);
+    // The talk (the sequence) that said row n, so that a talk played again
+    // after a restart does not store its lines twice.
+    static std::string ChatMessengerTalk(int row);
 
     // Keys formed from an item's identifier.
     static std::string ItemGot(std::string_view item_id) { return std::string(item_id); }

@@ -31,8 +31,12 @@ void AreaCheck::update()
 
 bool AreaCheck::main_area_busy() const
 {
+    // Only while the guide talks: a main-area mission that waits for the
+    // player (the cafe's sign, a search) keeps "InMission1" set for as long as
+    // the player likes, and the player at Pingxi would wait with it, told nothing.
     const Component* main_area = LoadGoogle->Tandro;
-    return world().prefs().get_int(ProgressKeys::InMission1, 0) != 0
+    const PrefStore& prefs = world().prefs();
+    return (prefs.get_int(ProgressKeys::InMission1, 0) != 0 && prefs.get_int(ProgressKeys::NorTalking, 0) != 0)
         || (main_area && main_area->is_sequence_running("Opening"));
 }
 

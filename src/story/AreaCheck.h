@@ -23,7 +23,7 @@ protected:
     void update() override;
 
 private:
-    // A main-area conversation still runs: the guide talks to one area at a time.
+    // The guide still talks in the main area: she talks to one area at a time.
     bool main_area_busy() const;
 
     bool said_missing_ = false;

@@ -107,9 +107,10 @@ void Tandro_PingXi::update()
             TitleContentText::long_line_shown_for);
         return;
     }
-    // One conversation at a time: a main-area mission keeps the guide busy.
+    // One conversation at a time; a main-area mission that only waits for the
+    // player (the cafe's sign) does not keep this area's missions locked.
     PrefStore& prefs = world().prefs();
-    if (prefs.get_int(ProgressKeys::InMission1, 0) != 0)
+    if (prefs.get_int(ProgressKeys::InMission1, 0) != 0 && prefs.get_int(ProgressKeys::NorTalking, 0) != 0)
         return;
     prefs.set_int(ProgressKeys::InMission2, 1);
     prefs.set_int(button.tag(), 1);

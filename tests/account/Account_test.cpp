@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -64,7 +65,7 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 t.h.frame();
                 EXPECT_EQ(t.last(QueryKind::account_exists), nullptr);
             },
-            "您輸入的密碼有誤。", ""},
+            "兩次輸入的密碼不一樣，請再輸入一次。", ""},
         {"name taken",
             [](PanelRun& t) {
                 t.p.fill_registration("Nor", "a", "a");
@@ -123,7 +124,7 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 EXPECT_EQ(t.h.text_key("LoginAccount"), "");
                 EXPECT_TRUE(t.p.memory.secrets.empty());
             },
-            "", "密碼錯誤"},
+            "", "帳號或密碼錯誤"},
         {"slowed down after repeated failures",
             [](PanelRun& t) {
                 t.p.fill_login("nor", "bad");
@@ -139,7 +140,66 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 EXPECT_EQ(t.p.login_message(), "登入中...");
                 t.h.frame();
             },
-            "", "您輸入的帳號有誤。"},
+            "", "無法連上伺服器，連上後會自動登入。"},
+        {"the store cannot be reached, then answers",
+            [](PanelRun& t) {
+                t.p.fill_login("nor", "pw");
+                t.p.account->登入Btn();
+                t.h.tables().fail(QueryKind::login, "Account", "connection refused");
+                t.h.frame();
+                EXPECT_EQ(t.p.login_message(), "無法連上伺服器，連上後會自動登入。");
+                EXPECT_EQ(t.p.account->帳號->text, "nor");
+                EXPECT_EQ(t.p.account->密碼->text, "pw");
+                const auto logins = [&t] {
+                    return std::count_if(t.h.tables().requests.begin(), t.h.tables().requests.end(),
+                        [](const FakeTables::Request& r) { return r.kind == QueryKind::login; });
+                };
+                t.h.run_for(2.75f);
+                EXPECT_EQ(logins(), 1);
+                t.h.run_for(0.5f);
+                ASSERT_EQ(logins(), 2) << "sent again by itself";
+                EXPECT_EQ(t.last(QueryKind::login)->password, "pw");
+                t.answer_login({{"name", "nor"}, {"accepted", true}});
+                EXPECT_EQ(t.h.key("LoginState"), 1);
+            },
+            "", "登入成功，遊戲載入中。"},
+        {"the store cannot be reached and the player types another name",
+            [](PanelRun& t) {
+                t.p.fill_login("nor", "pw");
+                t.p.account->登入Btn();
+                t.h.tables().fail(QueryKind::login, "Account", "HTTP 500");
+                t.h.frame();
+                t.p.fill_login("amy", "pw");
+                t.h.run_for(4.0f);
+                EXPECT_EQ(t.last(QueryKind::login)->value, "nor") << "nothing is sent for a name not pressed";
+            },
+            "", "無法連上伺服器，連上後會自動登入。"},
+        {"an answer after four seconds",
+            [](PanelRun& t) {
+                t.p.fill_login("nor", "pw");
+                t.p.account->登入Btn();
+                t.h.run_for(6.0f);
+                EXPECT_EQ(t.p.login_message(), "無法連上伺服器，連上後會自動登入。");
+                t.answer_login({{"name", "nor"}, {"accepted", true}});
+                EXPECT_EQ(t.h.text_key("LoginAccount"), "nor");
+            },
+            "", "登入成功，遊戲載入中。"},
+        {"a late answer to an earlier press of another account",
+            [](PanelRun& t) {
+                t.p.fill_login("amy", "amy-pw");
+                t.p.account->登入Btn();
+                t.h.run_for(5.0f);
+                t.p.fill_login("nor", "nor-pw");
+                t.p.account->登入Btn();
+                t.answer_login({{"name", "amy"}, {"accepted", true}});
+                EXPECT_EQ(t.h.key("LoginState"), 0);
+                EXPECT_EQ(t.h.text_key("LoginAccount"), "");
+                EXPECT_TRUE(t.p.memory.secrets.empty());
+                t.answer_login({{"name", "nor"}, {"accepted", true}});
+                EXPECT_EQ(t.h.text_key("LoginAccount"), "nor");
+                EXPECT_EQ(t.p.memory.secrets["LoginPassword"], "nor-pw");
+            },
+            "", "登入成功，遊戲載入中。"},
         {"no answer within four seconds without a network",
             [](PanelRun& t) {
                 t.h.world().device().set_reachability(Device::Reachability::not_reachable);
@@ -147,7 +207,7 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 t.p.account->登入Btn();
                 t.h.run_for(4.0f);
             },
-            "", "登入失敗，請確認您的網路連線後再試一次。"},
+            "", "沒有網路連線，連上後會自動登入。"},
         {"name typed in capitals",
             [](PanelRun& t) {
                 t.p.fill_login("NoR", "PassWord");
@@ -208,6 +268,7 @@ TEST_F(AccountTest, RegistrationSucceedsOnlyOnceTheAccountAndItsSaveRowAreConfir
     h.tables().respond(QueryKind::update_objects, "AccountData", json::array({json::array({"nor", 0})}).dump());
     h.frame();
     EXPECT_EQ(p.registration_message(), "註冊成功，歡迎登入遊玩。");
+    EXPECT_EQ(p.account->帳號->text, "nor") << "the login form holds the name just registered";
     EXPECT_EQ(p.account->Key_state, Account::idle);
     h.run_for(11.0f);
     EXPECT_EQ(p.registration_message(), "註冊成功，歡迎登入遊玩。");
@@ -225,7 +286,7 @@ TEST_F(AccountTest, OnlyTheAnswerToTheLastOfTwoPressesCounts)
     EXPECT_EQ(h.key("LoginState"), 0);
     EXPECT_EQ(p.login_message(), "登入中...");
     answer_login({{"name", "nor"}, {"accepted", false}});
-    EXPECT_EQ(p.login_message(), "密碼錯誤");
+    EXPECT_EQ(p.login_message(), "帳號或密碼錯誤");
     EXPECT_EQ(h.key("LoginState"), 0);
 }
 

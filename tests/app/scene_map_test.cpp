@@ -248,6 +248,27 @@ TEST_F(MapScene, EachSearchIsOfferedOnlyWhileItsMissionRuns)
     }
 }
 
+TEST_F(MapScene, TheInvestigationSaysWhenThereIsNothingToLookFor)
+{
+    answer_tables();
+    find("MainUI")->set_active(false);
+    find("_Home")->set_active(false);
+    find_anywhere("_AR")->set_active(true);
+    h.prefs().set_int(ProgressKeys::MissionTutorial1, 2);
+    h.frames(2);
+    SceneObject& nothing = *find_anywhere("Nothing to search");
+    EXPECT_TRUE(nothing.active_in_hierarchy()) << "no search runs";
+    EXPECT_TRUE(nothing.get_component<Text>()->text().value_or("").starts_with("目前沒有要調查的東西")) << "said in Chinese";
+    for (std::string_view mission : {ProgressKeys::MissionTutorial2, ProgressKeys::MissionRAvaCafe}) {
+        h.prefs().set_int(mission, 1);
+        h.frames(2);
+        EXPECT_FALSE(nothing.active_in_hierarchy()) << mission << " has a search running";
+        h.prefs().set_int(mission, 2);
+        h.frames(2);
+        EXPECT_TRUE(nothing.active_in_hierarchy()) << mission << " done";
+    }
+}
+
 TEST_F(MapScene, TheFirstSearchSaysWhichClueIsStillToFind)
 {
     answer_tables();

@@ -2,6 +2,7 @@
 
 #include "dialogue/TextContent.h"
 #include "platform/pref_store.h"
+#include "platform/scripted_sequence.h"
 #include "platform/text_reveal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace pingxi {
 namespace {
@@ -313,33 +316,98 @@ TEST_F(ChatMessengerTest, DragAndWheelScrollBackThroughTheTalkAndANewRowBringsTh
     EXPECT_FLOAT_EQ(scroll(), newest + 70.0f);
 }
 
-struct RestoreGate {
-    int tutorial1, pingxi01;
-    bool restores;
+// The fixture's scene on its own, for a table of fresh scenes.
+struct ChatScene : ChatMessengerTest {
+    void TestBody() override {}
 };
 
-struct ChatRestoreGateTest : ChatMessengerTest, ::testing::WithParamInterface<RestoreGate> {};
-
-// Until the first tutorial or the first Pingxi mission is done, the window
-// starts empty and its first row overwrites the stored row 1.
-TEST_P(ChatRestoreGateTest, StoredRowsReturnOnlyAfterTheFirstMission)
+// Stored rows come back at every start, whatever the missions: a start
+// that showed an empty window would write its first row over row 1.
+TEST(ChatMessengerRestore, StoredRowsComeBackAtEveryStart)
 {
-    const RestoreGate gate = GetParam();
-    store_rows(3);
-    h.prefs().set_int(ProgressKeys::MissionTutorial1, gate.tutorial1);
-    h.prefs().set_int(ProgressKeys::MissionPingXi(1), gate.pingxi01);
-    h.frame();
-    EXPECT_EQ(row_count(), gate.restores ? 3u : 0u);
-
-    chat.NewMessenger("新", 0);
-    EXPECT_EQ(h.key(ProgressKeys::ChatMessengerRow), gate.restores ? 4 : 1);
-    EXPECT_EQ(h.text_key(ProgressKeys::ChatMessenger(1)), gate.restores ? "第1行" : "N>新");
-    EXPECT_EQ(h.text_key(ProgressKeys::ChatMessenger(2)), "第2行");
+    const int mission_states[][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {0, 2}};
+    for (const auto& [tutorial1, pingxi01] : mission_states) {
+        SCOPED_TRACE("MissionTutorial1 " + std::to_string(tutorial1) + ", MissionPingXi01 " + std::to_string(pingxi01));
+        ChatScene fresh;
+        fresh.store_rows(3);
+        fresh.h.prefs().set_int(ProgressKeys::MissionTutorial1, tutorial1);
+        fresh.h.prefs().set_int(ProgressKeys::MissionPingXi(1), pingxi01);
+        fresh.h.frame();
+        EXPECT_EQ(fresh.row_count(), 3u);
+        fresh.chat.NewMessenger("新", 0);
+        EXPECT_EQ(fresh.h.key(ProgressKeys::ChatMessengerRow), 4);
+        EXPECT_EQ(fresh.h.text_key(ProgressKeys::ChatMessenger(1)), "第1行");
+        EXPECT_EQ(fresh.h.text_key(ProgressKeys::ChatMessenger(4)), "N>新");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(MissionStates, ChatRestoreGateTest,
-    ::testing::Values(RestoreGate{2, 0, true}, RestoreGate{0, 2, true}, RestoreGate{2, 2, true},
-        RestoreGate{0, 0, false}, RestoreGate{1, 1, false}, RestoreGate{1, 0, false}));
+// A talk of the guide: two lines, a question, the reply's line, a last line.
+class Guide : public Component {
+public:
+    ChatMessenger* chat = nullptr;
+    Guide() { register_sequence("Talk", [this] { return Talk(); }); }
+    ScriptedSequence Talk()
+    {
+        chat->NewMessenger("一", ChatMessenger::nor_line);
+        co_await seconds(1.0f);
+        chat->NewMessenger("二", ChatMessenger::plain_line);
+        chat->PrepareToAnswer(0);
+        co_await until([this] { return !chat->IsWaitingForNext; });
+        chat->NewMessenger(chat->CurrentQption == 1 ? "好" : "不好", ChatMessenger::nor_line);
+        co_await seconds(1.0f);
+        chat->NewMessenger("完", ChatMessenger::nor_line);
+    }
+};
+
+// The same talk played again, as after a restart or a retry: the rows it
+// stored stand, and only what it says that is new is added.
+TEST(ChatTalkPlayedAgain, StoresOnlyItsNewLines)
+{
+    struct Case {
+        const char* name;
+        float seconds_first;  // how long the first play ran (2.5: to its end)
+        int first_answer;     // 0: not answered in the first play
+        int second_answer;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"stopped after its first line", 0.5f, 0, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"stopped at its question", 1.5f, 0, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"stopped after the answer", 1.5f, 1, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"played to its end", 2.5f, 1, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"answered otherwise the second time", 2.5f, 1, 2, {"N>一", "二", ">>是", "N>好", "N>完", ">>否", "N>不好"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatScene s;
+        s.answers(R"([["q","是","否",""]])");
+        Guide& guide = s.h.world().create("Guide").add_component<Guide>();
+        guide.chat = &s.chat;
+        s.chat.NewMessenger("之前的話", ChatMessenger::plain_line);
+
+        guide.start_sequence("Talk");
+        s.h.run_for(std::min(c.seconds_first, 1.25f));
+        if (c.first_answer)
+            s.chat.QuestionToAnswer(c.first_answer);
+        if (c.seconds_first > 1.25f)
+            s.h.run_for(c.seconds_first - 1.25f);
+        guide.stop_sequence("Talk");
+
+        guide.start_sequence("Talk");
+        s.h.run_for(1.25f);
+        ASSERT_TRUE(s.chat.IsWaitingForNext);
+        s.chat.QuestionToAnswer(c.second_answer);
+        s.h.run_for(1.5f);
+        ASSERT_FALSE(guide.is_sequence_running("Talk"));
+
+        std::vector<std::string> stored;
+        for (int n = 2; n <= s.h.key(ProgressKeys::ChatMessengerRow); ++n)
+            stored.push_back(s.h.text_key(ProgressKeys::ChatMessenger(n)));
+        EXPECT_EQ(s.h.text_key(ProgressKeys::ChatMessenger(1)), "之前的話");
+        EXPECT_EQ(stored, c.rows);
+        EXPECT_EQ(s.row_count(), c.rows.size() + 1) << "rows shown as stored";
+    }
+}
 
 } // namespace
 } // namespace pingxi

@@ -48,7 +48,7 @@ TEST_F(AccountRestart, RegisterLogInAndStartAgainWithTheFieldsFilled)
                   "tap-object RegisterPassword\ntype pw-9137\n"
                   "tap-object RegisterPasswordAgain\ntype pw-9137\n"
                   "tap-object RegisterButton\nwait 1.5\n"
-                  "tap-object LoginName\ntype LANTERN\n"
+                  // The login form holds the name just registered.
                   "tap-object LoginPassword\ntype pw-9137\n"
                   "tap-object LoginButton\nwait 1.5\n"
                   "tap-object LoginButton\n"),

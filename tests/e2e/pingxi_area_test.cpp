@@ -107,13 +107,17 @@ protected:
         tap_on_map(*marker.find_child("Tag " + mission + "/Start " + mission));
         ASSERT_EQ(h.key(mission), 1) << mission;
     }
+    std::vector<std::string> chat_rows() const
+    {
+        std::vector<std::string> rows;
+        for (int n = 1; const SceneObject* row = find_anywhere("Text Content" + std::to_string(n)); ++n)
+            rows.push_back(row->get_component<TextContent>()->Content.value_or(""));
+        return rows;
+    }
     std::string last_chat_row() const
     {
-        int n = 1;
-        while (find_anywhere("Text Content" + std::to_string(n + 1)))
-            ++n;
-        const SceneObject* row = find_anywhere("Text Content" + std::to_string(n));
-        return row ? row->get_component<TextContent>()->Content.value_or("") : std::string{};
+        const std::vector<std::string> rows = chat_rows();
+        return rows.empty() ? std::string{} : rows.back();
     }
     std::string cell(int r, int c) const { return LoadGoogle::NorContent_PingXi->text(r, c).value_or(""); }
     std::string title() const { return find_anywhere("TitleChat")->find_child("TitleContent")->get_component<Text>()->text().value_or(""); }
@@ -290,6 +294,7 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     find_letter({-21.0f, 14.5f});
     find_letter({-4.8f, 5.5f});
     EXPECT_EQ(cafe_status(), ">(P,I,0,0,0,I)_\n>Translation of (3/6)_");
+    const std::vector<std::string> rows_before_the_restart = chat_rows();
 
     start_game();
     EXPECT_FALSE(controller->enabled()) << "back at Jingtong";
@@ -299,8 +304,8 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 1);
     for (int n = 0; n < 4; ++n)
         EXPECT_TRUE(controller->Landmark[static_cast<std::size_t>(n)]->active_self()) << n;
-    EXPECT_EQ(last_chat_row(), "N>" + cell(13, 1));
     wait(10.0f);
+    EXPECT_EQ(chat_rows(), rows_before_the_restart) << "the mission played again finds its lines where they stand";
     open_file("Item04_CafeBuilding");
     EXPECT_EQ(cafe_status(), ">(0,0,0,0,0,0)_\n>Translation of (0/6)_") << "found letters live in the puzzle only";
     for (const Vec2 letter : {Vec2{-21.0f, 14.5f}, Vec2{-4.8f, 5.5f}, Vec2{8.0f, 14.0f}, Vec2{17.0f, 37.0f}, Vec2{19.0f, 6.5f}})

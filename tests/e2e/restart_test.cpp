@@ -269,6 +269,18 @@ private:
 
 constexpr int most_moves = 1500;
 
+// The conversation as the progress store keeps it, row 1 first.
+std::vector<std::string> stored_chat(const KeptKeys& kept)
+{
+    std::vector<std::string> rows;
+    const auto count = kept.ints.find(ProgressKeys::ChatMessengerRow);
+    for (int n = 1; count != kept.ints.end() && n <= count->second; ++n) {
+        const auto row = kept.texts.find(ProgressKeys::ChatMessenger(n));
+        rows.push_back(row == kept.texts.end() ? "<missing>" : row->second);
+    }
+    return rows;
+}
+
 // Plays on until both tutorials are done; the number of moves it took.
 int play_to_the_end(GameRun& run)
 {
@@ -295,6 +307,7 @@ TEST(Restart, FromEveryMomentOfTheFirstRunThePlayerGoesOnToTheCafe)
         KeptKeys kept;
     };
     std::vector<Moment> moments;
+    std::vector<std::string> whole_chat;
     {
         KeptKeys kept;
         GameRun run(kept);
@@ -309,14 +322,31 @@ TEST(Restart, FromEveryMomentOfTheFirstRunThePlayerGoesOnToTheCafe)
             before = now;
         }
         ASSERT_TRUE(run.tutorials_done()) << "an unbroken first run finishes both tutorials";
+        run.h.frame();
+        whole_chat = stored_chat(kept);
     }
+    ASSERT_GE(whole_chat.size(), 15u) << "the opening's and both tutorials' lines";
     ASSERT_GE(moments.size(), 20u) << "a store for each step of the opening and the tutorials";
 
     for (Moment& moment : moments) {
         SCOPED_TRACE("the run ended after " + moment.seen);
+        const std::vector<std::string> stored_at_the_end = stored_chat(moment.kept);
+        const auto tutorial2 = moment.kept.ints.find(ProgressKeys::MissionTutorial2);
+        const bool talk_to_play = tutorial2 == moment.kept.ints.end() || tutorial2->second != 2;
         GameRun next(moment.kept);
         play_to_the_end(next);
         ASSERT_TRUE(next.tutorials_done());
+        next.h.frame();
+        // The conversation of the unbroken run, every line once: no stored
+        // row lost, none repeated. A run ended after the second tutorial was
+        // done does not play its last lines again.
+        const std::vector<std::string> chat = stored_chat(moment.kept);
+        ASSERT_GE(chat.size(), stored_at_the_end.size());
+        EXPECT_TRUE(std::equal(stored_at_the_end.begin(), stored_at_the_end.end(), chat.begin())) << "no stored row lost";
+        if (talk_to_play)
+            EXPECT_EQ(chat, whole_chat);
+        else
+            EXPECT_TRUE(chat.size() <= whole_chat.size() && std::equal(chat.begin(), chat.end(), whole_chat.begin())) << "no row repeated";
 
         // The cafe's start button takes a tap: its panel offers the mission,
         // its collider is on, and the player under the label is in reach.
@@ -330,6 +360,68 @@ TEST(Restart, FromEveryMomentOfTheFirstRunThePlayerGoesOnToTheCafe)
         EXPECT_EQ(&hit->collider->object(), &start);
         EXPECT_EQ(next.key(ProgressKeys::InMission1), 0);
     }
+}
+
+// Killed six times before the first tutorial is done, each run a little
+// further on than the one before, the player still reads one conversation.
+TEST(Restart, SixKillsBeforeTheFirstTutorialIsDoneStoreEveryLineOnce)
+{
+    if (!ShippedContent::get().collection || !ShippedContent::get().map)
+        GTEST_FAIL() << "the shipped content does not load: " << ShippedContent::get().error;
+    std::vector<std::string> whole_chat;
+    {
+        KeptKeys kept;
+        GameRun run(kept);
+        play_to_the_end(run);
+        run.h.frame();
+        whole_chat = stored_chat(kept);
+    }
+
+    KeptKeys kept;
+    // Some runs end sooner than the one before: the talk played again then
+    // stops earlier than the stored rows reach, and must not cut them.
+    const int moves_before_the_kill[] = {3, 40, 12, 60, 25, 90};
+    for (const int moves : moves_before_the_kill) {
+        const std::vector<std::string> before = stored_chat(kept);
+        {
+            GameRun run(kept);
+            for (int move = 0; move < moves && run.key(ProgressKeys::MissionTutorial1) != 2; ++move)
+                run.move();
+            ASSERT_NE(run.key(ProgressKeys::MissionTutorial1), 2) << "killed after " << moves << " moves, before the first tutorial is done";
+        }
+        const std::vector<std::string> after = stored_chat(kept);
+        ASSERT_GE(after.size(), before.size()) << "a run killed after " << moves << " moves lost stored rows";
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "killed after " << moves << " moves";
+    }
+    GameRun last(kept);
+    play_to_the_end(last);
+    ASSERT_TRUE(last.tutorials_done());
+    last.h.frame();
+    EXPECT_EQ(stored_chat(kept), whole_chat);
+    EXPECT_EQ(std::count(whole_chat.begin(), whole_chat.end(), whole_chat.front()), 1) << "the welcome is said once";
+}
+
+// The cafe's talk, then a restart before its sign is lit, and the mission
+// tried again: the talk is read once.
+TEST(Restart, TheCafesTalkTriedAgainAfterARestartIsStoredOnce)
+{
+    if (!ShippedContent::get().collection || !ShippedContent::get().map)
+        GTEST_FAIL() << "the shipped content does not load: " << ShippedContent::get().error;
+    KeptKeys kept;
+    const auto try_the_cafe = [&kept] {
+        GameRun run(kept);
+        play_to_the_end(run);
+        if (!run.tutorials_done())
+            return false;
+        run.tap_landmark(2);
+        run.tap_landmark(2);
+        run.h.run_for(15.0f, 0.25f);
+        return run.key(ProgressKeys::MissionRAvaCafe) == 1 && !run.tandro->is_sequence_running("MissionRAvaCafe");
+    };
+    ASSERT_TRUE(try_the_cafe()) << "the cafe's talk played to its end";
+    const std::vector<std::string> once = stored_chat(kept);
+    ASSERT_TRUE(try_the_cafe()) << "offered again after the restart, and played again";
+    EXPECT_EQ(stored_chat(kept), once);
 }
 
 } // namespace

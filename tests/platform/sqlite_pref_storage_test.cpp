@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,7 +85,9 @@ TEST_F(SqlitePrefStorageTest, ValuesSurviveReopening)
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(SqlitePrefStorageTest, DamagedFileIsMovedAsideAndAFreshStoreBegins)
+// What stands where the store belongs and cannot be used as it: a damaged
+// file, a file that is not a database, a database of another shape, a folder.
+TEST_F(SqlitePrefStorageTest, AStoreThatCannotBeUsedIsMovedAsideAndAFreshStoreBegins)
 {
     struct Case {
         const char* name;
@@ -112,13 +115,33 @@ TEST_F(SqlitePrefStorageTest, DamagedFileIsMovedAsideAndAFreshStoreBegins)
              write_file(path, bytes);
              log_.clear();
          }},
+        {"a database of another shape",
+         [](const fs::path& path) {
+             std::string error;
+             sqlite::Database other = sqlite::Database::open(path.string(), error);
+             ASSERT_TRUE(other.exec("CREATE TABLE int_prefs (name TEXT, number INTEGER, note TEXT);"
+                                    "INSERT INTO int_prefs VALUES ('MissionTutorial1', 2, 'old');", &error)) << error;
+         }},
+        {"a view by the name of a table",
+         [](const fs::path& path) {
+             std::string error;
+             sqlite::Database other = sqlite::Database::open(path.string(), error);
+             ASSERT_TRUE(other.exec("CREATE TABLE kept (k TEXT); CREATE VIEW text_prefs AS SELECT k AS key, k AS value FROM kept;", &error))
+                 << error;
+         }},
+        {"a folder in its place",
+         [](const fs::path& path) {
+             fs::create_directory(path);
+             write_file(path / "inside", "kept");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(path_.parent_path());
         fs::create_directories(path_.parent_path());
         c.spoil(path_);
-        const std::string spoiled = read_file(path_);
+        const bool folder = fs::is_directory(path_);
+        const std::string spoiled = folder ? read_file(path_ / "inside") : read_file(path_);
         const bool had_wal = fs::exists(path_.string() + "-wal");
         const std::string spoiled_wal = had_wal ? read_file(path_.string() + "-wal") : "";
 
@@ -126,8 +149,9 @@ TEST_F(SqlitePrefStorageTest, DamagedFileIsMovedAsideAndAFreshStoreBegins)
             PrefStore prefs = open();
             ASSERT_EQ(log_.lines().size(), 1u);
             const std::string& line = log_.lines()[0];
-            EXPECT_NE(line.find("damaged"), std::string::npos) << line;
+            EXPECT_NE(line.find("cannot be used"), std::string::npos) << line;
             EXPECT_NE(line.find("started a fresh store"), std::string::npos) << line;
+            EXPECT_EQ(line.find("not an error"), std::string::npos) << line;
 
             std::vector<fs::path> moved;
             for (const auto& entry : fs::directory_iterator(path_.parent_path()))
@@ -136,7 +160,7 @@ TEST_F(SqlitePrefStorageTest, DamagedFileIsMovedAsideAndAFreshStoreBegins)
                     moved.push_back(entry.path());
             ASSERT_EQ(moved.size(), 1u);
             EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
-            EXPECT_EQ(read_file(moved[0]), spoiled);
+            EXPECT_EQ(folder ? read_file(moved[0] / "inside") : read_file(moved[0]), spoiled);
             if (had_wal) {
                 EXPECT_EQ(read_file(moved[0].string() + "-wal"), spoiled_wal);
             }
@@ -151,17 +175,84 @@ TEST_F(SqlitePrefStorageTest, DamagedFileIsMovedAsideAndAFreshStoreBegins)
     }
 }
 
-TEST_F(SqlitePrefStorageTest, WithNowhereToWriteTheStoreRunsInMemory)
+TEST_F(SqlitePrefStorageTest, WithNowhereToWriteNoStoreOpensAndTheReasonIsGiven)
 {
     write_file(dir_ / "pingxi", "a file where the folder should be");
-    EXPECT_EQ(SqlitePrefStorage::open(path_, log_), nullptr);
+    std::string why;
+    EXPECT_EQ(SqlitePrefStorage::open(path_, log_, &why), nullptr);
     ASSERT_EQ(log_.lines().size(), 1u);
-    EXPECT_NE(log_.lines()[0].find("memory only"), std::string::npos) << log_.lines()[0];
+    EXPECT_NE(why.find((dir_ / "pingxi").string()), std::string::npos) << why;
+    EXPECT_NE(log_.lines()[0].find(why), std::string::npos) << log_.lines()[0];
+}
 
+// A full disk: the file may not grow past what it is. The changes stay, the
+// store says it is not saving, and once the disk has room they are saved.
+TEST_F(SqlitePrefStorageTest, OnAFullDiskTheChangesWaitAndTheStoreSaysItIsNotSaving)
+{
     PrefStore prefs = open();
-    prefs.set_int("MissionTutorial2", 2);
+    prefs.set_int("MissionPingXi01", 2);
     prefs.commit();
-    EXPECT_EQ(prefs.get_int("MissionTutorial2", 0), 2);
+    ASSERT_FALSE(prefs.saving_fails());
+
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = was;
+    full.rlim_cur = static_cast<rlim_t>(fs::file_size(path_.string() + "-wal"));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int row = 1; row <= 50; ++row)
+        prefs.set_text("ChatMessenger" + std::to_string(row), std::string(2000, 'x'));
+    prefs.commit();
+    const bool refused = prefs.saving_fails();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(log_.contains("cannot save progress")) << "said in the log as well";
+    EXPECT_EQ(prefs.get_text("ChatMessenger50", ""), std::string(2000, 'x')) << "the run goes on with its changes";
+
+    prefs.commit();
+    EXPECT_FALSE(prefs.saving_fails());
+    EXPECT_EQ(open().get_text("ChatMessenger50", ""), std::string(2000, 'x'));
+}
+
+// A store the player may read but not write (as one of another owner): the
+// progress it holds is read, and the store says that it is not saving.
+TEST_F(SqlitePrefStorageTest, AReadOnlyStoreIsReadAndSaysItIsNotSaving)
+{
+    {
+        PrefStore prefs = open();
+        prefs.set_int("MissionPingXi01", 2);
+    }
+    fs::permissions(dir_.path(), fs::perms::all);
+    fs::permissions(path_.parent_path(), fs::perms::all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const char* side : {"-wal", "-shm"})
+        fs::remove(path_.string() + side);
+
+    // Root writes whatever the permissions say: the check runs as nobody.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            ::_exit(3);
+        Log quiet;
+        quiet.set_stderr(false);
+        std::string why;
+        auto storage = SqlitePrefStorage::open(path_, quiet, &why);
+        if (!storage)
+            ::_exit(why.find(path_.string()) != std::string::npos ? 4 : 5);
+        PrefStore prefs(std::move(storage));
+        if (prefs.get_int("MissionPingXi01", 0) != 2)
+            ::_exit(6);
+        prefs.set_int("MissionPingXi02", 1);
+        prefs.commit();
+        ::_exit(prefs.saving_fails() ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no user to check as, 4: not opened (with the reason), 5: not opened, no reason, "
+                                          "6: progress not read, 7: refused writes not said";
 }
 
 TEST_F(SqlitePrefStorageTest, WritesBlockedByAnotherWriterAreKeptAndSavedLater)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace pingxi {
@@ -100,6 +101,50 @@ TEST_F(SqliteTablesTest, ResponsesWaitForDeliverAndReachEverySubscriber)
     tables->deliver();
     EXPECT_EQ(responses.size(), 2u);
     EXPECT_EQ(second.size(), 1u);
+}
+
+// What stands where the table store belongs and cannot be used as it is set
+// aside, kept whole for a look, and a fresh store is seeded from the content.
+TEST_F(SqliteTablesTest, AStoreThatCannotBeUsedIsSetAsideAndAFreshOneSeeded)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::filesystem::path& file) { std::ofstream(file) << "a note, not a database\n"; }},
+        {"a folder in its place",
+            [](const std::filesystem::path& file) {
+                std::filesystem::create_directory(file);
+                std::ofstream(file / "inside") << "kept";
+            }},
+        {"a database of another shape",
+            [](const std::filesystem::path& file) {
+                std::string error;
+                sqlite::Database other = sqlite::Database::open(file.string(), error);
+                ASSERT_TRUE(other.exec("CREATE TABLE store_row (id INTEGER PRIMARY KEY, body BLOB);", &error)) << error;
+            }},
+    };
+    write_content("NorTalk.csv", "Row,Line\n0,歡迎\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        const auto file = folder / "tables.db";
+        c.spoil(file);
+        log.clear();
+        auto tables = open(file);
+        ASSERT_TRUE(tables) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+        ASSERT_FALSE(log.lines().empty());
+        const std::string said = log.lines().front();
+        EXPECT_NE(said.find("moved it to"), std::string::npos) << said;
+        EXPECT_EQ(said.find("not an error"), std::string::npos) << said;
+        int set_aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            set_aside += entry.path().filename().string().starts_with("tables.db.damaged-") ? 1 : 0;
+        EXPECT_EQ(set_aside, 1);
+        EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎"]])"));
+    }
 }
 
 TEST_F(SqliteTablesTest, EveryOperationAnswersWithItsRows)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace pingxi {
@@ -138,22 +139,31 @@ TEST(Item01_USB, EachTapTurnsTheClipAQuarterAndFourBringItBack)
     }
 }
 
-TEST(Item01_USB, TapOnAClipStillTurningIsRefused)
+TEST(Item01_USB, EveryTapOnAClipStillTurningAddsAQuarterTurn)
 {
-    UsbScene s;
-    s.h.frame();
-    // The second tap comes mid-turn: the clip makes one quarter turn, not a part of two.
-    s.puzzle.TransClip(1);
-    s.h.frame();
-    s.puzzle.TransClip(1);
-    s.h.frames(turn_frames);
-    EXPECT_NEAR(s.puzzle.USB_Clip[0]->transform().local_euler_angles().z, 270.0f, 0.01f);
+    struct Case {
+        int taps; // in successive frames, all within the first tap's turn
+        float z;  // where the clip comes to rest
+    };
+    const Case cases[] = {{1, 270.0f}, {2, 180.0f}, {3, 90.0f}, {4, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.taps) + " taps");
+        UsbScene s;
+        s.h.frame();
+        for (int tap = 0; tap < c.taps; ++tap) {
+            s.puzzle.TransClip(1);
+            s.h.frame();
+        }
+        s.h.frames(turn_frames * 2);
+        const float z = s.puzzle.USB_Clip[0]->transform().local_euler_angles().z;
+        EXPECT_NEAR(std::fmod(z + 360.0f, 360.0f), c.z, 0.01f);
 
-    // And its state counted one: clip 1 accepts only state 1.
-    std::array<int, clips> rest = solution;
-    rest[0] = 0;
-    s.tap(rest);
-    EXPECT_EQ(s.completion(), 1);
+        // The state counted every tap: clip 1 accepts only state 1.
+        std::array<int, clips> rest = solution;
+        rest[0] = ((1 - c.taps) % 4 + 4) % 4;
+        s.tap(rest);
+        EXPECT_EQ(s.completion(), 1);
+    }
 }
 
 TEST(Item01_USB, ClipNumberWithNoClipIsLoggedAndTurnsNothing)

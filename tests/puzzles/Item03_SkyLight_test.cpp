@@ -240,6 +240,34 @@ TEST(SkyLightPuzzle, ALanternLetGoInTheSlotRowLandsInTheSlotUnderIt)
     }
 }
 
+TEST(SkyLightPuzzle, ClosingThePuzzleAfterADropTakesTheDropsEffectWithIt)
+{
+    // Seconds from the drop to the bag's closing, and back to its opening.
+    const float closes_after[] = {0.1f, 2.0f, 4.9f, 5.5f};
+    for (const float closing : closes_after) {
+        SCOPED_TRACE("closed " + std::to_string(closing) + " s after the drop");
+        SkyLightScene s;
+        s.puzzle.SkyLight_txt = {"口3", "口3"};
+        s.puzzle.SkyLight_righttxt.assign(needed.size(), "口3");
+        s.h.frame();
+        Item03_SkyLight& light = *s.lanterns().back();
+        const Vec2 start = s.at(light);
+        s.h.press(s.pixel(start));
+        s.h.drag_to(s.pixel(start + Vec2{0.0f, 10.0f}));
+        s.h.drag_to(s.pixel({100.0f, -700.0f}));
+        s.h.release(s.pixel({100.0f, -700.0f}));
+        s.h.frame();
+        ASSERT_EQ(s.tap_line.child_count(), 1u) << "the drop's effect";
+
+        s.h.run_for(closing);
+        s.panel.set_active(false);
+        s.h.run_for(6.0f);
+        s.panel.set_active(true);
+        s.h.run_for(0.5f);
+        EXPECT_EQ(s.tap_line.child_count(), 0u) << "no effect is left standing in the slot row";
+    }
+}
+
 TEST(SkyLightPuzzle, TheFingerIsFollowedOnAScreenOfAnySize)
 {
     SkyLightScene s;

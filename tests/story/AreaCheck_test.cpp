@@ -45,19 +45,22 @@ TEST(AreaCheck, SwitchesThePingxiAreaOnWithinThreeHundredOfTheCheckPoint)
         Vec3 player;
         bool loading;
         int in_mission1;
+        int nor_talking;
         bool on;
     };
     const Case cases[] = {
-        {"inside", {1000.0f, 0.0f, 299.0f}, false, 0, true},
-        {"exactly 300", {1300.0f, 0.0f, 0.0f}, false, 0, false},
-        {"save not applied", {1000.0f, 0.0f, 10.0f}, true, 0, false},
-        {"a main-area mission runs", {1000.0f, 0.0f, 10.0f}, false, 1, false},
+        {"inside", {1000.0f, 0.0f, 299.0f}, false, 0, 0, true},
+        {"exactly 300", {1300.0f, 0.0f, 0.0f}, false, 0, 0, false},
+        {"save not applied", {1000.0f, 0.0f, 10.0f}, true, 0, 0, false},
+        {"the guide talks in a main-area mission", {1000.0f, 0.0f, 10.0f}, false, 1, 1, false},
+        {"a main-area mission waits for the player (the cafe's sign)", {1000.0f, 0.0f, 10.0f}, false, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AreaCheckScene s;
         s.area.account.loading = c.loading;
         s.h.prefs().set_int(ProgressKeys::InMission1, c.in_mission1);
+        s.h.prefs().set_int(ProgressKeys::NorTalking, c.nor_talking);
         s.player_at(c.player);
         EXPECT_EQ(s.pingxi_on(), c.on);
     }

@@ -134,6 +134,8 @@ TEST_F(TandroPingXiTest, ATapWithinReachOnItsOwnButtonStartsTheMissionInTheSameF
 {
     area.keys({2, 2, 2, 2, 0, 0, 0, 0});
     area.begin();
+    // The cafe's mission still waits for its sign, the guide silent: no lock here.
+    h.prefs().set_int(ProgressKeys::InMission1, 1);
     area.start(4);
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 1);
     EXPECT_EQ(h.key("MissionPingXi05"), 1);
@@ -169,7 +171,7 @@ TEST_F(TandroPingXiTest, TapsThatAreNotThisAreasOwnStartNothing)
     const Case cases[] = {
         {"a button whose tag names no sequence", 8, true, 0},
         {"while the map view is not shown", 4, false, 0},
-        {"while a main-area mission runs", 4, true, 1},
+        {"while the guide talks in a main-area mission", 4, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +180,7 @@ TEST_F(TandroPingXiTest, TapsThatAreNotThisAreasOwnStartNothing)
         a.keys({2, 2, 2, 2, 0, 0, 0, 0});
         a.begin();
         fresh.prefs().set_int(ProgressKeys::InMission1, c.in_mission1);
+        fresh.prefs().set_int(ProgressKeys::NorTalking, c.in_mission1);
         a.stand_by(c.landmark);
         a.landmarks[c.landmark]->set_active(true);
         fresh.frame();

@@ -6,12 +6,14 @@
 
 namespace pingxi {
 
+bool MissionGate::running() const { return world().prefs().get_int(mission, 0) == in_progress; }
+
 void MissionGate::update()
 {
-    const bool running = world().prefs().get_int(mission, 0) == in_progress;
+    const bool shown_now = running();
     for (SceneObject* shown : content)
-        if (shown->active_self() != running)
-            shown->set_active(running);
+        if (shown->active_self() != shown_now)
+            shown->set_active(shown_now);
 }
 
 } // namespace pingxi

@@ -21,6 +21,8 @@ public:
 
     static constexpr int in_progress = 1;
 
+    bool running() const;
+
 protected:
     void update() override;
 };

@@ -9,6 +9,7 @@
 #include "app/scenes/aim_button.h"
 #include "app/scenes/cafe_sign.h"
 #include "app/scenes/MissionGate.h"
+#include "app/scenes/NothingToSearch.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "ar/ARCameraTracked.h"
@@ -161,6 +162,10 @@ ArView build_ar_view(World& world, const SceneContext& context)
     view.second_search->_AR = &root;
     view.second_search->Item01_USB = scene_item(world, context, "Item01_USB");
     add_cafe_sign(world, context, root, canvas, simulated, camera, *view.leave);
+    auto& nothing = canvas.add_component<NothingToSearch>();
+    nothing.root = &root;
+    nothing.line = &ui::plate(world, "Nothing to search", canvas, Place::centre({0.0f, 120.0f}, {960.0f, 220.0f}),
+        std::string(NothingToSearch::nothing_yet), 44.0f, ui::palette::lantern_soft).object();
     root.set_active(false);
     return view;
 }

@@ -3,6 +3,7 @@
 #include "account/Account.h"
 #include "account/AccountData.h"
 #include "app/art/ArtBook.h"
+#include "app/scenes/SaveNotice.h"
 #include "app/scenes/TandroGate.h"
 #include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
@@ -44,6 +45,7 @@ void build_map_scene(World& world, const SceneContext& context)
     const PingXiArea pingxi = build_pingxi_area(world, context, {&view, &face, &investigation, &folder, &loader, &save});
     // Last, so that it lies over everything until the save is in.
     AccountPanel accounts = build_account_panel(world, context);
+    SaveNotice::add_to(world);
     accounts.account->AccountData = &save;
     // The account panel switches the area check on at its hand-over.
     accounts.account->AreaCheck = pingxi.check;

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
+#include <ctime>
 #include <utility>
 
 namespace pingxi::sqlite {
@@ -140,5 +140,38 @@ bool Database::exec(std::string_view sql, std::string* error)
 }
 
 std::string Database::last_error() const { return db_ ? sqlite3_errmsg(db_) : "database not open"; }
+
+namespace {
+
+std::string utc_stamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+} // namespace
+
+std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& error)
+{
+    std::string base = path.string() + ".damaged-" + utc_stamp();
+    std::filesystem::path target = base;
+    for (int n = 2; std::filesystem::exists(target); ++n)
+        target = base + "-" + std::to_string(n);
+
+    std::filesystem::rename(path, target, error);
+    if (error)
+        return {};
+    for (const char* side : {"-wal", "-shm"}) {
+        std::filesystem::path from = path.string() + side;
+        std::error_code ignored;
+        if (std::filesystem::exists(from, ignored))
+            std::filesystem::rename(from, target.string() + side, ignored);
+    }
+    return target;
+}
 
 } // namespace pingxi::sqlite

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,5 +74,12 @@ private:
     explicit Database(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
 };
+
+// Renames a store that cannot be used (damaged, of another shape, or a
+// folder where the file belongs), with its WAL and shared-memory files, to
+// one new name beside it ("<file>.damaged-<UTC time>"), so that what it held
+// can still be examined and a fresh store can begin. Empty, with `error`
+// set, when it cannot be renamed.
+std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& error);
 
 } // namespace pingxi::sqlite

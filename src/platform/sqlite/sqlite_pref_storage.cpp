@@ -33,9 +33,31 @@ struct Attempt {
 
 Attempt fail(const sqlite::Database& db)
 {
-    int code = sqlite3_errcode(db.handle()) & 0xff;
-    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-    return {damaged ? Outcome::damaged : Outcome::unusable, db.last_error(), {}, {}};
+    const int code = sqlite3_errcode(db.handle()) & 0xff;
+    const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    // SQLite's own text for "no error" would read as nonsense in the log.
+    return {damaged ? Outcome::damaged : Outcome::unusable, code == SQLITE_OK ? "it cannot be read as a store" : db.last_error(), {}, {}};
+}
+
+// Empty when the two tables are the progress store's, else what they are.
+std::string shape_error(sqlite::Database& db)
+{
+    struct Expected {
+        const char* table;
+        const char* columns;
+    };
+    for (const Expected& expected : {Expected{"int_prefs", "key TEXT, value INTEGER"}, Expected{"text_prefs", "key TEXT, value TEXT"}}) {
+        sqlite::Statement kind = db.prepare("SELECT type FROM sqlite_schema WHERE name = ?1");
+        kind.bind(1, std::string_view(expected.table));
+        const std::string type = kind.step_row() ? kind.column_text(0) : std::string();
+        sqlite::Statement columns = db.prepare("SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info(?1)");
+        columns.bind(1, std::string_view(expected.table));
+        const std::string found = columns.step_row() ? columns.column_text(0) : std::string();
+        if (type != "table" || found != expected.columns)
+            return std::string("it is a database of another shape: ") + expected.table + " is "
+                + (type.empty() ? std::string("missing") : "a " + type + " of (" + found + ")") + ", not a table of (" + expected.columns + ")";
+    }
+    return {};
 }
 
 // Reading every row is part of the check: a damaged page may pass quick_check's
@@ -58,6 +80,9 @@ bool read_table(sqlite::Database& db, const char* sql, std::vector<std::pair<std
 Attempt try_open(const std::filesystem::path& path)
 {
     Attempt attempt;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return {Outcome::damaged, "it is a folder, not a file", {}, {}};
     attempt.db = sqlite::Database::open(path.string(), attempt.error);
     sqlite::Database& db = attempt.db;
     if (!db.is_open())
@@ -73,6 +98,14 @@ Attempt try_open(const std::filesystem::path& path)
         return {Outcome::damaged, verdict, {}, {}};
     check = {};
 
+    // A database that holds tables must hold the store's, as the store's: one
+    // of another shape is set aside as it was found, before anything is written.
+    sqlite::Statement count = db.prepare("SELECT count(*) FROM sqlite_schema");
+    const bool held_tables = count.step_row() && count.column_int(0) > 0;
+    count = {};
+    if (held_tables)
+        if (std::string wrong = shape_error(db); !wrong.empty())
+            return {Outcome::damaged, wrong, {}, {}};
     // Synchronous first: a new file's switch to the write-ahead log is then
     // written with as few waits on the disk as its later commits.
     if (!db.exec("PRAGMA synchronous = NORMAL") || !db.exec("PRAGMA journal_mode = WAL") || !db.exec(schema))
@@ -85,68 +118,35 @@ Attempt try_open(const std::filesystem::path& path)
     return attempt;
 }
 
-std::string utc_stamp()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    return stamp;
-}
-
-// Renames the file and its WAL and shared-memory files, keeping them together
-// under one new name so that the old store can still be opened and examined.
-std::filesystem::path move_aside(const std::filesystem::path& path, std::error_code& error)
-{
-    std::string base = path.string() + ".damaged-" + utc_stamp();
-    std::filesystem::path target = base;
-    for (int n = 2; std::filesystem::exists(target); ++n)
-        target = base + "-" + std::to_string(n);
-
-    std::filesystem::rename(path, target, error);
-    if (error)
-        return {};
-    for (const char* side : {"-wal", "-shm"}) {
-        std::filesystem::path from = path.string() + side;
-        std::error_code ignored;
-        if (std::filesystem::exists(from, ignored))
-            std::filesystem::rename(from, target.string() + side, ignored);
-    }
-    return target;
-}
-
 } // namespace
 
-std::unique_ptr<SqlitePrefStorage> SqlitePrefStorage::open(const std::filesystem::path& path, Log& log)
+std::unique_ptr<SqlitePrefStorage> SqlitePrefStorage::open(const std::filesystem::path& path, Log& log, std::string* why)
 {
-    const std::string memory_only = "; progress is kept in memory only for this run";
+    const auto cannot = [&](const std::string& reason) {
+        log.error(reason);
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
     std::error_code error;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        log.error("cannot create the folder for progress store " + path.string() + ": " + error.message()
-                  + memory_only);
-        return nullptr;
-    }
+    if (error)
+        return cannot("cannot create the folder for progress store " + path.string() + ": " + error.message());
 
     Attempt attempt = try_open(path);
     if (attempt.outcome == Outcome::damaged) {
         attempt.db = {};
-        std::filesystem::path moved = move_aside(path, error);
-        if (error) {
-            log.error("progress store " + path.string() + " is damaged (" + attempt.error
-                      + ") and cannot be moved aside: " + error.message() + memory_only);
-            return nullptr;
-        }
-        log.warning("progress store " + path.string() + " is damaged (" + attempt.error + "); moved it to "
-                    + moved.string() + " and started a fresh store");
+        std::filesystem::path moved = sqlite::set_aside(path, error);
+        if (error)
+            return cannot("progress store " + path.string() + " cannot be used (" + attempt.error + ") and cannot be moved aside: "
+                + error.message());
+        log.warning("progress store " + path.string() + " cannot be used (" + attempt.error + "); moved it to " + moved.string()
+            + " and started a fresh store");
         attempt = try_open(path);
     }
-    if (attempt.outcome != Outcome::ready) {
-        log.error("cannot open progress store " + path.string() + ": " + attempt.error + memory_only);
-        return nullptr;
-    }
+    if (attempt.outcome != Outcome::ready)
+        return cannot("cannot open progress store " + path.string() + ": " + attempt.error);
     return std::unique_ptr<SqlitePrefStorage>(
         new SqlitePrefStorage(std::move(attempt.db), path, log, std::move(attempt.values)));
 }

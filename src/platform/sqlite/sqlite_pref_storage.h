@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace pingxi {
 
@@ -15,11 +16,11 @@ class Log;
 class SqlitePrefStorage final : public PrefStorage {
 public:
     // Opens or creates the file and reads everything in it. A file that is not
-    // a database, or is damaged, is renamed aside (with its side files) and a
-    // fresh store begins. Returns null, after saying so in the log, when no
-    // store can be made there; the game then keeps its keys in memory only.
-    // The log must outlive the storage.
-    static std::unique_ptr<SqlitePrefStorage> open(const std::filesystem::path& path, Log& log);
+    // a database, is damaged or is a database of another shape, or a folder
+    // in the file's place, is renamed aside (with its side files) and a fresh
+    // store begins. Returns null, after saying why in the log and in `why`,
+    // when no store can be made there. The log must outlive the storage.
+    static std::unique_ptr<SqlitePrefStorage> open(const std::filesystem::path& path, Log& log, std::string* why = nullptr);
 
     PrefValues load() override;
     bool write(const PrefBatch& batch) override;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -206,7 +207,7 @@ SqliteTables::~SqliteTables()
 }
 
 std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& database,
-    const std::filesystem::path& content_dir, Log& log)
+    const std::filesystem::path& content_dir, Log& log, std::string* why)
 {
     const std::string location = database.string();
     if (location != ":memory:" && database.has_parent_path()) {
@@ -215,23 +216,76 @@ std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& da
         std::filesystem::create_directories(database.parent_path(), ignored);
     }
     std::string error;
-    sqlite::Database db = sqlite::Database::open(location, error);
-    // A new file's tables are made in one transaction: one wait on the disk,
-    // not one for each table. A failure closes the file, which takes it back.
-    if (db.is_open()
-        && !(db.exec("BEGIN IMMEDIATE", &error) && db.exec(schema, &error) && db.exec(SqliteAccounts::schema, &error)
-            && db.exec("COMMIT", &error)))
-        db = sqlite::Database();
-    if (!db.is_open()) {
-        log.error("table store " + location + " cannot be opened: " + error);
-        return nullptr;
+    bool damaged = false;
+    std::unique_ptr<SqliteTables> tables = try_open(location, log, error, damaged);
+    if (!tables && damaged) {
+        // Set aside, not deleted: in this mode it holds the accounts and their save rows.
+        std::error_code failed;
+        const std::filesystem::path moved = sqlite::set_aside(database, failed);
+        if (failed) {
+            error += "; it cannot be moved aside: " + failed.message();
+        } else {
+            log.warning("table store " + location + " cannot be used (" + error + "); moved it to " + moved.string()
+                + ", with the accounts and save rows it held, and started a fresh store");
+            tables = try_open(location, log, error, damaged);
+        }
     }
-    std::unique_ptr<SqliteTables> tables(new SqliteTables(std::move(db), log));
-    if (!tables->prepared()) {
-        log.error("table store " + location + " cannot be used: " + tables->db_.last_error());
+    if (!tables) {
+        error = "table store " + location + " cannot be used: " + error;
+        log.error(error);
+        if (why)
+            *why = error;
         return nullptr;
     }
     tables->seed(content_dir);
+    return tables;
+}
+
+std::unique_ptr<SqliteTables> SqliteTables::try_open(const std::string& location, Log& log, std::string& error, bool& damaged)
+{
+    damaged = false;
+    std::error_code ignored;
+    if (location != ":memory:" && std::filesystem::is_directory(location, ignored)) {
+        damaged = true;
+        error = "it is a folder, not a file";
+        return nullptr;
+    }
+    sqlite::Database db = sqlite::Database::open(location, error);
+    if (!db.is_open())
+        return nullptr;
+    const auto failed = [&db, &error, &damaged](bool held_tables) {
+        const int code = sqlite3_errcode(db.handle()) & 0xff;
+        // A database that held tables and refuses ours is of another shape.
+        damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || (held_tables && code == SQLITE_ERROR);
+        error = code == SQLITE_OK ? "it cannot be read as a store" : db.last_error();
+        if (held_tables && code == SQLITE_ERROR)
+            error = "it is a database of another shape (" + error + ")";
+        return nullptr;
+    };
+    sqlite::Statement check = db.prepare("PRAGMA quick_check");
+    if (!check.ok() || !check.step_row())
+        return failed(false);
+    if (std::string verdict = check.column_text(0); verdict != "ok") {
+        damaged = true;
+        error = verdict;
+        return nullptr;
+    }
+    check = {};
+    sqlite::Statement count = db.prepare("SELECT count(*) FROM sqlite_schema");
+    const bool held_tables = count.step_row() && count.column_int(0) > 0;
+    count = {};
+    // A new file's tables are made in one transaction: one wait on the disk,
+    // not one for each table. A failure closes the file, which takes it back.
+    if (!(db.exec("BEGIN IMMEDIATE") && db.exec(schema) && db.exec(SqliteAccounts::schema) && db.exec("COMMIT")))
+        return failed(held_tables);
+    std::unique_ptr<SqliteTables> tables(new SqliteTables(std::move(db), log));
+    if (!tables->prepared()) {
+        // Our tables stand, but not as ours: another program's, or an older shape.
+        damaged = true;
+        const std::string detail = tables->db_.last_error();
+        error = "it is a database of another shape" + (detail == "not an error" ? std::string() : " (" + detail + ")");
+        return nullptr;
+    }
     return tables;
 }
 

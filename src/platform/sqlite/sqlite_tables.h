@@ -29,9 +29,12 @@ class SqliteTables final : public RemoteTables {
 public:
     // Opens (creating) the store at `database`, or in memory for ":memory:",
     // and loads every content_dir/tables/*.csv whose table the store does not
-    // hold yet. Null, with the reason logged, when the store cannot be opened.
+    // hold yet. A file that is damaged, not a database or a database of
+    // another shape, or a folder in its place, is set aside (the log says
+    // where) and a fresh store begins. Null, with the reason logged and in
+    // `why`, when no store can be opened there.
     static std::unique_ptr<SqliteTables> open(const std::filesystem::path& database,
-        const std::filesystem::path& content_dir, Log& log);
+        const std::filesystem::path& content_dir, Log& log, std::string* why = nullptr);
 
     void get_table(std::string_view table) override;
     void get_objects(std::string_view table, std::string_view field, std::string_view value) override;
@@ -57,6 +60,8 @@ protected:
     void collect() override;
 
 private:
+    // One attempt at the store; `damaged` when what stands there should be set aside.
+    static std::unique_ptr<SqliteTables> try_open(const std::string& location, Log& log, std::string& error, bool& damaged);
     // A password to hash (registration) or check (login) away from the frame
     // loop, and what came of it.
     struct PasswordWork {
