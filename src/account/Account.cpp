@@ -148,7 +148,7 @@ void Account::update()
         // The store is slow or away; its answer, when it comes, still counts.
         accountcheck = 0.0f;
         const bool offline = world().device().reachability() == Device::Reachability::not_reachable;
-        say(Debug_登入, offline ? no_network : cannot_reach);
+        say(Debug_登入, offline ? unanswered_offline : cannot_reach);
     }
     if (login_retry_timer_ > 0.0f && (login_retry_timer_ -= dt) <= 0.0f) {
         // A player who has typed another name or password presses again.

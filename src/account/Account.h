@@ -83,7 +83,7 @@ public:
     static constexpr std::string_view cannot_reach = "無法連上伺服器，連上後會自動登入。";
     // The same, while the device has no network: the account may be right,
     // so the player is not told it is wrong.
-    static constexpr std::string_view no_network = "沒有網路連線，連上後會自動登入。";
+    static constexpr std::string_view unanswered_offline = "沒有網路連線，連上後會自動登入。";
     // Said with the seconds to wait after repeated wrong passwords.
     static std::string slowed_down(long seconds);
 
