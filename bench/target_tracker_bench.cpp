@@ -6,7 +6,8 @@
 //   misplaced  sightings of a target in view far from where it lies
 //   missed     clips in which a target in view was never found
 //   to_find    frames from a target's entering to its first finding, mean, and worst
-//   ms_detect  ms a frame on frames the tracker searched, ms_track on frames it only followed
+//   ms_detect  ms a frame on frames the tracker searched, ms_track on frames it only followed,
+//              of the thread's own time on its core
 // The negatives benchmark films backgrounds alone, look-alike signs and
 // prints in the targets' own frame with another inside.
 #include "opencv/footage.h"
@@ -21,7 +22,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -155,6 +156,15 @@ private:
     std::vector<Target> targets_;
 };
 
+// The time this thread has run, in ms: on a shared machine, what another
+// program takes of the core is not counted.
+double cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 struct Tally {
     long in_view = 0;
     long found = 0;
@@ -176,9 +186,9 @@ struct Tally {
         std::vector<bool> first(prints().size(), false);
         for (std::size_t f = 0; f < clip.frames.size(); ++f) {
             const Sprite picture = sprite_of(clip.frames[f]);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = cpu_ms();
             const std::vector<Seen> seen = method.look(clip.frames[f], picture);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = cpu_ms() - start;
             (method.searched() ? detect_ms : track_ms) += ms;
             ++(method.searched() ? detect_frames : track_frames);
             for (const Seen& s : seen) {

@@ -168,5 +168,18 @@ TEST(DescriptorIndex, OffersTheRowsThatShareAWholeRunOfBits)
     EXPECT_EQ(index.distance(flipped(one_in_each_run).data(), 1), 18);
 }
 
+TEST(DescriptorIndex, LooksNotInARunThatTooManyShare)
+{
+    // Rows alike but for their last run: a query like them finds none
+    // through the runs they all share, only through its own last run.
+    cv::Mat rows(static_cast<int>(DescriptorIndex::crowded) + 2, DescriptorIndex::bytes, CV_8UC1, cv::Scalar(0));
+    for (int r = 0; r < rows.rows; ++r)
+        rows.at<std::uint8_t>(r, 30) = static_cast<std::uint8_t>(r); // bits 240 to 247: in the last run
+    const DescriptorIndex index(rows);
+    std::vector<std::uint32_t> candidates;
+    index.candidates(rows.ptr<std::uint8_t>(5), candidates);
+    EXPECT_EQ(candidates, std::vector<std::uint32_t>{5});
+}
+
 } // namespace
 } // namespace pingxi

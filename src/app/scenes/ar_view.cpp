@@ -1,7 +1,9 @@
-// The investigation view. There is no camera picture on the desktop: a
-// photograph of the old street stands in for it, the simulated tracker for
-// the image-target tracker, and a button per target aims the camera at it or
-// away. Each tutorial's search is offered while its mission runs.
+// The investigation view. On a camera (--camera) its picture is the
+// background, shown whole, and the image-target tracker finds the prints in
+// it. Without one, a photograph of the old street stands in for it, the
+// simulated tracker for the image-target tracker, and a button per target
+// aims the camera at it or away. Each tutorial's search is offered while its
+// mission runs.
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
 #include "app/scenes/CameraFeed.h"

@@ -39,6 +39,8 @@ void DescriptorIndex::candidates(const std::uint8_t* query, std::vector<std::uin
         const std::uint32_t* start = starts_.data() + static_cast<std::size_t>(r) * (buckets + 1);
         const std::uint32_t* filed = rows_.data() + static_cast<std::size_t>(r) * size();
         const std::uint32_t key = run(query, r);
+        if (start[key + 1] - start[key] > crowded)
+            continue;
         rows.insert(rows.end(), filed + start[key], filed + start[key + 1]);
     }
 }

@@ -205,16 +205,25 @@ cv::Matx33d side_view(cv::Size target, float size, float degrees, int axis)
 
 cv::Mat normalised_grey(const Sprite& picture)
 {
-    cv::Mat grey(picture.height, picture.width, CV_8UC1);
-    for (int row = 0; row < picture.height; ++row) {
-        const std::uint32_t* in = picture.rgba.data() + static_cast<std::size_t>(row) * picture.width;
-        std::uint8_t* out = grey.ptr<std::uint8_t>(row);
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = in[x];
-            const std::uint32_t luma = (77u * red_of(p) + 150u * green_of(p) + 29u * blue_of(p)) >> 8;
-            const std::uint32_t alpha = alpha_of(p);
-            out[x] = static_cast<std::uint8_t>((luma * alpha + 255u * (255u - alpha)) / 255u);
-        }
+    // The sprite's pixels are R, G, B, A bytes in memory.
+    const cv::Mat rgba(picture.height, picture.width, CV_8UC4, const_cast<std::uint32_t*>(picture.rgba.data()));
+    cv::Mat grey;
+    cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+    cv::Mat alpha;
+    cv::extractChannel(rgba, alpha, 3);
+    double least_alpha = 255.0;
+    cv::minMaxLoc(alpha, &least_alpha);
+    if (least_alpha < 255.0) {
+        // See-through pixels show the paper's white.
+        cv::Mat paper(grey.size(), CV_8UC1, cv::Scalar(255));
+        cv::Mat clear;
+        cv::subtract(cv::Scalar(255), alpha, clear);
+        cv::Mat seen;
+        cv::multiply(grey, alpha, seen, 1.0 / 255.0, CV_16U);
+        cv::Mat behind;
+        cv::multiply(paper, clear, behind, 1.0 / 255.0, CV_16U);
+        cv::add(seen, behind, seen);
+        seen.convertTo(grey, CV_8UC1);
     }
     // A dim picture stretched to the full range first: the tiles' evening
     // out is limited, and would leave it dim.
