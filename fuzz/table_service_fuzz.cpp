@@ -27,16 +27,23 @@ using namespace pingxi::tables;
 
 constexpr std::size_t max_body = 64 * 1024;
 
+std::filesystem::path new_folder()
+{
+    char pattern[] = "/tmp/pingxi-fuzz.XXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    return pattern;
+}
+
 struct Service {
     Service()
     {
-        char pattern[] = "/tmp/pingxi-fuzz.XXXXXX";
-        folder = mkdtemp(pattern);
         log.set_stderr(false);
         token = accounts.register_account("fuzzer", "secret").token;
     }
 
-    std::filesystem::path folder;
+    // Made before the store that lives in it.
+    std::filesystem::path folder = new_folder();
     pingxi::Log log;
     SqliteStore store{folder / "tables.db", 4};
     PasswordHasher hasher{HashCost::test_minimum, 2};

@@ -424,6 +424,27 @@ TEST_F(HttpTablesTest, RequestsAreEncodedAndCarryTheSessionOnlyAfterALogin)
     }
 }
 
+TEST_F(HttpTablesTest, TheServicesDeviceCookieGoesWithTheNextLogin)
+{
+    std::mutex mutex;
+    std::vector<std::string> cookies;
+    LoopbackServer server([&](httplib::Server& s) {
+        s.Post("/v1/sessions", [&](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            cookies.push_back(req.get_header_value("Cookie"));
+            res.set_header("Set-Cookie", "pingxi_device=d" + std::to_string(cookies.size())
+                    + "; Path=/v1/sessions; Max-Age=31536000; HttpOnly; SameSite=Strict");
+            send(res, 200, {{"name", "amy"}, {"token", "tok"}});
+        });
+    });
+    auto tables = connect(server.address());
+    for (int i = 0; i < 3; ++i)
+        tables->login("amy", "pw");
+    settle(*tables, 3);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(cookies, (std::vector<std::string>{"", "pingxi_device=d1", "pingxi_device=d2"}));
+}
+
 TEST_F(HttpTablesTest, AccountRefusalsAreAnswersAndOtherTroubleIsAFailure)
 {
     struct Case {
