@@ -196,6 +196,7 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::pipe_source, 128, 128, false},
         {ArtBook::icon_map, 128, 128, false},
         {ArtBook::icon_guide, 128, 128, false},
+        {ArtBook::icon_nor, 128, 128, false},
         {ArtBook::icon_camera, 128, 128, false},
         {ArtBook::icon_album, 128, 128, false},
         {ArtBook::icon_bag, 128, 128, false},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -318,7 +319,7 @@ TEST_F(TandroPingXiTest, MissionFourRepliesByTheAnswerAndGivesBothItems)
     }
 }
 
-TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatAndLeavesNoMissionRunning)
+TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatThenNorsFarewellAndTheEndCard)
 {
     area.keys({2, 2, 2, 2, 2, 2, 2, 1});
     area.begin();
@@ -328,10 +329,53 @@ TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatAndLeavesNoMissionRunning)
     solve(8);
     area.folder.set_active(false);
     h.run_for(8.5f);
-    EXPECT_EQ(area.main.last_chat_row(), "N>24-4");
-    EXPECT_FALSE(area.main.chat_window.active_self());
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 0);
     EXPECT_TRUE(area.uploaded_done(8));
+    // The farewell follows the mission's last line at once.
+    const std::vector<std::string> rows = chat_rows();
+    const auto last = std::find(rows.begin(), rows.end(), "N>24-4");
+    ASSERT_NE(last, rows.end());
+    EXPECT_EQ(std::vector<std::string>(last, rows.end()), (std::vector<std::string>{"N>24-4", "N>30-1"}));
+    EXPECT_FALSE(area.end_card.active_self());
+    h.run_for(13.0f);
+    EXPECT_EQ(area.main.last_chat_row(), "N>30-4");
+    EXPECT_FALSE(area.main.chat_window.active_self());
+    EXPECT_TRUE(area.end_card.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 1);
+    EXPECT_EQ(h.key(ProgressKeys::NorTalking), 0);
+}
+
+// A run stopped after the last mission but before the end card plays the
+// farewell at the next start; one that showed the card does not again.
+TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWasShown)
+{
+    for (const int seen : {0, 1}) {
+        SCOPED_TRACE(seen);
+        SceneHarness fresh;
+        PingXiArea a{fresh};
+        a.keys({2, 2, 2, 2, 2, 2, 2, 2});
+        fresh.prefs().set_int(ProgressKeys::PingXiStoryEnd, seen);
+        a.begin();
+        fresh.run_for(14.0f);
+        EXPECT_EQ(a.end_card.active_self(), seen == 0);
+        EXPECT_EQ(a.main.last_chat_row() == "N>30-4", seen == 0) << a.main.last_chat_row();
+        EXPECT_EQ(fresh.key(ProgressKeys::PingXiStoryEnd), 1);
+        LoadGoogle::Forget();
+    }
+}
+
+// The walk's time is what was played in the area until the last mission,
+// kept across runs in whole seconds.
+TEST_F(TandroPingXiTest, TheWalkIsTimedUntilTheLastMissionIsDone)
+{
+    h.prefs().set_int(ProgressKeys::PingXiWalkSeconds, 100);
+    area.keys({2, 2, 2, 2, 0, 0, 0, 0});
+    area.begin();
+    h.run_for(21.0f);
+    EXPECT_EQ(h.key(ProgressKeys::PingXiWalkSeconds), 120);
+    area.keys({2, 2, 2, 2, 2, 2, 2, 2});
+    h.run_for(21.0f);
+    EXPECT_EQ(h.key(ProgressKeys::PingXiWalkSeconds), 120);
 }
 
 struct PatternCase {

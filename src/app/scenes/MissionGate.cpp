@@ -8,10 +8,10 @@ namespace pingxi {
 
 void MissionGate::update()
 {
-    const bool running = world().prefs().get_int(mission, 0) == in_progress;
+    const bool wanted = world().prefs().get_int(mission, 0) == shown_at;
     for (SceneObject* shown : content)
-        if (shown->active_self() != running)
-            shown->set_active(running);
+        if (shown->active_self() != wanted)
+            shown->set_active(wanted);
 }
 
 } // namespace pingxi

@@ -145,7 +145,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     auto& guide_switch = root.add_component<NorSwitch>();
     face.guide = &guide_switch;
     const Sprite* guide = art.find(ArtBook::icon_guide);
-    bar_button_at(world, root, 0, "NorTitle", "Nor", guide).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::title_button); });
+    bar_button_at(world, root, 0, "NorTitle", "Nor", art.find(ArtBook::icon_nor)).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::title_button); });
     bar_button_at(world, root, 1, "NorChat", "聊天", guide).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::chat_button); });
 
     const std::array<std::pair<const char*, const Sprite*>, 4> features{{
@@ -157,9 +157,13 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     for (std::size_t i = 0; i < features.size(); ++i) {
         Button& button = bar_button_at(world, root, static_cast<int>(i) + 2, "FeaturesButton" + std::to_string(i), features[i].first,
             features[i].second);
-        // The later buttons pulse when they appear; the controller starts them.
-        if (i >= 1)
-            button.object().add_component<Animator>().set_enabled(false);
+        // The later buttons' badges pulse when they appear; the controller
+        // starts them. The button itself stays level with the others.
+        if (i >= 1) {
+            auto& pulse = button.object().add_component<Animator>();
+            pulse.target = button.object().find_child("Badge");
+            pulse.set_enabled(false);
+        }
         // The story shows each when it unlocks it, not while the content is on its way.
         button.object().set_active(false);
         face.features.push_back(&button);

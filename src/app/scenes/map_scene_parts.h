@@ -28,6 +28,7 @@ class Image;
 class NorSwitch;
 class SceneObject;
 class SimulatedTracker;
+class StoryEndCard;
 class Tutorial1;
 class Tutorial2;
 class Text;
@@ -109,8 +110,18 @@ SceneObject& build_note_file(const PuzzleFile& file, Item& item, const char* tex
 struct AlbumPanel {
     SceneObject* root = nullptr;
     Button* close = nullptr;
+    // Shown once the last mission is done: the end card again.
+    Button* end_card = nullptr;
 };
 AlbumPanel build_album_panel(World& world, const SceneContext& context);
+
+// "EndCard", shown when the story is done and again from the album.
+struct EndCardPanel {
+    SceneObject* root = nullptr;
+    StoryEndCard* card = nullptr;
+    Button* close = nullptr;
+};
+EndCardPanel build_end_card(World& world, const SceneContext& context);
 
 // "_AR", the investigation view: the AR camera and its tracker, the image
 // targets with their content, the two tutorial searches, and on-screen
