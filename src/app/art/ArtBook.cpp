@@ -1,6 +1,7 @@
 #include "app/art/ArtBook.h"
 
 #include "app/art/Drawing.h"
+#include "app/art/backdrops.h"
 #include "app/art/cafe_model.h"
 #include "app/art/icons.h"
 #include "app/art/lanterns.h"
@@ -67,6 +68,8 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
         add(piece.name, piece.width, piece.height, piece.draw);
     add(photo_lanterns_cafe_name, photographs::width, photographs::height, [this] { return lanterns::cafe_name_photo(hand_); });
     add(story_end_art::photo_station_board, photographs::width, photographs::height, [this] { return story_end_art::station_board(hand_); });
+    for (const backdrops::Backdrop& backdrop : backdrops::all())
+        add(backdrop.name, backdrops::width, backdrops::height, backdrop.draw);
     for (const stages::Stage& stage : stages::all())
         add(stage.name, stages::width, stages::height, [draw = stage.draw] { return draw(stages::Look::changed); });
     for (const targets::Target& target : targets::all())

@@ -112,6 +112,19 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
     return uses;
 }
 
+const std::vector<ContentCatalogue::MapPlace>& ContentCatalogue::map_places()
+{
+    static const std::vector<MapPlace> places{
+        {"菁桐車站", "the opening and the first tutorial, at Jingtong"},
+        {"菁桐老街", "the second tutorial and the cafe"},
+        {"平溪車站", "the Pingxi opening's first mission and the fifth mission"},
+        {"平溪老街", "the Pingxi missions"},
+        {"平溪鐵道橋", "the second mission, the wall under the line"},
+        {"明通雅舍", "the station's hints (NorTalk_PingXi row 25) and the sixth mission"},
+    };
+    return places;
+}
+
 int ContentCatalogue::cell_count()
 {
     int count = 0;

@@ -2,6 +2,7 @@
 
 #include "app/art/ArtBook.h"
 #include "app/art/story_end_art.h"
+#include "app/scenes/BikeStateTint.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -75,6 +76,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
             ui::palette::paper, Text::Alignment::middle_left);
         information.State = &ui::label(world, "State", panel.object(), Place::top(184.0f, {880.0f, 80.0f}), std::string("—"), 56.0f,
             ui::palette::terminal, Text::Alignment::middle_left);
+        panel.object().add_component<BikeStateTint>().State = information.State;
         information.Updated = &ui::label(world, "Updated", panel.object(), {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {40.0f, -280.0f}, .size = {680.0f, 90.0f}}, std::string(), 30.0f,
             Color{0.75f, 0.75f, 0.78f, 1.0f}, Text::Alignment::middle_left);
         SceneObject& shown = panel.object();

@@ -111,7 +111,9 @@ void add_chat_window(World& world, SceneObject& root, MainInterface& face)
 
 void add_story_panels(World& world, SceneObject& root, const ArtBook& art, MainInterface& face)
 {
-    Image& preview = ui::panel(world, "ChatMessenger_ImagePreview", root, Place::centre({0.0f, 260.0f}, {984.0f, 760.0f}), ui::palette::paper);
+    // Over the chat's older rows, under its header: the newest rows, a
+    // question about the picture among them, stay in sight below it.
+    Image& preview = ui::panel(world, "ChatMessenger_ImagePreview", root, Place::top(chat_header + 10.0f, {880.0f, 680.0f}), ui::palette::paper);
     face.clue_preview = &preview.object();
     face.clue_image = &ui::picture(world, "Picture", preview.object(), Place::fill(12.0f), nullptr);
     face.clue_preview->set_active(false);

@@ -36,6 +36,7 @@ class TitleContentText;
 class World;
 struct Item;
 struct Polaroid;
+struct Sprite;
 
 // "_Home", the map view: the map, its camera, the player's marker and the
 // main area's landmarks with their labels.
@@ -133,6 +134,8 @@ struct ArView {
     Tutorial2* second_search = nullptr;
     SceneObject* canvas = nullptr;
     SimulatedTracker* tracker = nullptr; // null on a real camera
+    // What floats over a found target: a sky lantern, paper on its frame.
+    const Sprite* lantern = nullptr;
 };
 ArView build_ar_view(World& world, const SceneContext& context);
 
@@ -153,7 +156,10 @@ struct ArSearch {
     Text* count = nullptr;
 };
 ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
-    std::string_view hint);
+    std::string_view hint, const Sprite* backdrop);
+// The place a search stands in, behind its targets while the search is
+// offered, when the view has no camera picture to show instead.
+SceneObject* add_backdrop(World& world, const SimulatedTracker* simulated, SceneObject& parent, const Sprite* backdrop);
 
 // "Photo": the tutorial photograph, which the first search shows when it is
 // done, with the button that leaves the investigation.

@@ -4,6 +4,8 @@
 // stays off until the area check switches it on.
 #include "app/content/CollectionContent.h"
 #include "app/render_map_data.h"
+#include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/map_scene_parts.h"
@@ -31,10 +33,10 @@ constexpr LandmarkPlace missions[] = {
     {"MissionPingXi02", "鐵道橋下", {25.02572, 121.73902}, ""},
     {"MissionPingXi03", "天燈店", {25.02600, 121.73955}, ""},
     {"MissionPingXi04", "碳場咖啡", {25.02640, 121.73995}, "碳場咖啡"},
-    {"MissionPingXi05", "車站售票口", {25.02522, 121.73872}, ""},
+    {"MissionPingXi05", "車站出口", {25.02522, 121.73872}, ""},
     {"MissionPingXi06", "老街民宿", {25.02655, 121.73890}, ""},
-    {"MissionPingXi07", "天燈工作室", {25.02688, 121.73940}, ""},
-    {"MissionPingXi08", "老街郵筒", {25.02712, 121.74012}, ""},
+    {"MissionPingXi07", "美雲布藝工作室", {25.02688, 121.73940}, ""},
+    {"MissionPingXi08", "綠色郵筒", {25.02712, 121.74012}, ""},
 };
 // In the middle of the old street: every landmark lies well within reach of it.
 constexpr GeoPosition check_point{25.02600, 121.73930};
@@ -82,9 +84,13 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     check.transform().set_position(context.projection->to_map(check_point));
 
     const ArView& ar = *parts.ar;
-    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_");
-    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_");
-    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_");
+    const ArtBook& art = *context.art;
+    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_",
+        art.find(backdrops::pingxi_platform));
+    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_",
+        art.find(backdrops::rail_wall));
+    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_",
+        art.find(backdrops::lantern_street));
     auto& platform = world.create("Mission1_Complete", first.targets).add_component<Mission1_Complete>();
     platform.LoadText = first.count;
     platform.MainUI = parts.face->root;
