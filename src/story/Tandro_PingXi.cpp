@@ -156,7 +156,15 @@ ScriptedSequence Tandro_PingXi::StoryEnd()
     /* 4 */ chat(30, 4);                                                 co_await seconds(2.5f);
     /* 5 */ close_chat(); set_talking(true); open_title(); title(31, 1); co_await seconds(2.0f);
     /* 6 */ set_talking(false); title(31, 2);                            co_await seconds(2.0f);
-    /* 7 */ world().prefs().set_int(ProgressKeys::PingXiStoryEnd, 1);
+    // The letter's sentence may still be unwritten (the mission is done at
+    // the mailbox's first answer): the card waits for it, and says so.
+    const std::string letter = ProgressKeys::ItemComplete(Item[5]->ID);
+    auto written = [this, letter] { return key(letter) >= 2 && bag_closed(); };
+    if (key(letter) < 2) {
+        /* 7 */ open_title(); title(32, 1);
+    }
+    co_await until(written);
+    /* 8 */ world().prefs().set_int(ProgressKeys::PingXiStoryEnd, 1);
             if (EndCard)
                 EndCard->set_active(true);
 }

@@ -75,8 +75,9 @@ public:
     ScriptedSequence MissionPingXi06();
     ScriptedSequence MissionPingXi07();
     ScriptedSequence MissionPingXi08();
-    // Nor's farewell, then the end card; played once, also after a run that
-    // stopped between the last mission and the card.
+    // Nor's farewell, then the end card once the mailbox's letter has its
+    // sentence; played once, also after a run that stopped between the last
+    // mission and the card.
     ScriptedSequence StoryEnd();
 
     static bool is_mission(std::string_view tag);

@@ -327,6 +327,7 @@ TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatThenNorsFarewellAndTheEndCar
     h.run_for(12.25f);
     EXPECT_TRUE(area.items[5].Get);
     solve(8);
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 2);
     area.folder.set_active(false);
     h.run_for(8.5f);
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 0);
@@ -354,6 +355,7 @@ TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWa
         SceneHarness fresh;
         PingXiArea a{fresh};
         a.keys({2, 2, 2, 2, 2, 2, 2, 2});
+        fresh.prefs().set_int(ProgressKeys::ItemComplete(a.items[5].ID), 2);
         fresh.prefs().set_int(ProgressKeys::PingXiStoryEnd, seen);
         a.begin();
         fresh.run_for(14.0f);
@@ -362,6 +364,24 @@ TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWa
         EXPECT_EQ(fresh.key(ProgressKeys::PingXiStoryEnd), 1);
         LoadGoogle::Forget();
     }
+}
+
+// The mission is done at the mailbox's first answer; the end card waits for
+// the letter's sentence, and the title box says what is left to do.
+TEST_F(TandroPingXiTest, TheEndCardWaitsForTheLettersSentence)
+{
+    area.keys({2, 2, 2, 2, 2, 2, 2, 2});
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 1);
+    area.begin();
+    h.run_for(14.0f);
+    EXPECT_FALSE(area.end_card.active_self());
+    EXPECT_TRUE(area.main.title_box.active_self());
+    EXPECT_EQ(area.main.said(), "32-1");
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 0);
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 2);
+    h.run_for(0.5f);
+    EXPECT_TRUE(area.end_card.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 1);
 }
 
 // The walk's time is what was played in the area until the last mission,

@@ -57,7 +57,7 @@ struct PingXiArea {
         controller.PlayerTarget = &main.player.transform();
         controller.MapView = &map_view;
 
-        h.tables().respond(QueryKind::get_table, "NorTalk_PingXi", story_table(32, 9));
+        h.tables().respond(QueryKind::get_table, "NorTalk_PingXi", story_table(33, 9));
         h.tables().respond(QueryKind::get_table, "NorAnswer",
             R"([["0","a","b","c"],["1","d","e","f"],["2","是","否","也許"],["3","好","不好","再說"],["4","一","二","三"]])");
         h.frame();

@@ -111,7 +111,7 @@ Drawing cafe_front_drawing()
     shop_house(d, w * 0.76f, w + 100.0f, h * 0.80f, h * 0.28f, palette::plaster);
     d.rect({w * 0.26f, h * 0.30f}, {w * 0.74f, h * 0.80f}, Color{0.84f, 0.78f, 0.68f, 1.0f});
     d.polygon({{w * 0.22f, h * 0.31f}, {w * 0.78f, h * 0.31f}, {w * 0.70f, h * 0.25f}, {w * 0.30f, h * 0.25f}}, palette::roof);
-    d.rect({w * 0.34f, h * 0.56f}, {w * 0.66f, h * 0.80f}, window_light);
+    d.rect({w * 0.34f, h * 0.56f}, {w * 0.66f, h * 0.80f}, Color{0.62f, 0.44f, 0.28f, 1.0f});
     d.rect({w * 0.47f, h * 0.60f}, {w * 0.53f, h * 0.80f}, palette::wood);
     d.rect({w * 0.24f, h * 0.80f}, {w * 0.76f, h}, Color{0.50f, 0.48f, 0.45f, 1.0f});
     vignette(d);

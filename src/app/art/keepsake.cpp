@@ -17,6 +17,8 @@ constexpr int per_row = 5;
 constexpr int photo_width = 176;
 constexpr int photo_height = 132;
 constexpr int border = 10;
+// The strip centred: five polaroids and the gaps between them.
+constexpr int strip_left = (width - per_row * (photo_width + 2 * border + 2) + 2) / 2;
 
 Drawing ground(std::size_t photographs)
 {
@@ -29,7 +31,7 @@ Drawing ground(std::size_t photographs)
     // The paper the polaroids lie on, and a white frame for each.
     d.rounded_rect({w * 0.04f, h * 0.08f}, {w * 0.96f, h * 0.70f}, 24.0f, Color{0.97f, 0.95f, 0.89f, 0.96f});
     for (std::size_t i = 0; i < photographs; ++i) {
-        const Point min{static_cast<float>(60 + static_cast<int>(i % per_row) * (photo_width + 2 * border + 2)),
+        const Point min{static_cast<float>(strip_left + static_cast<int>(i % per_row) * (photo_width + 2 * border + 2)),
             static_cast<float>(330 + static_cast<int>(i / per_row) * (photo_height + 2 * border + 40))};
         d.rect({min.x + 4.0f, min.y + 6.0f}, {min.x + photo_width + 2 * border + 4.0f, min.y + photo_height + 3 * border + 6.0f},
             Color{0.0f, 0.0f, 0.0f, 0.18f});
@@ -83,7 +85,7 @@ RgbaImage picture(ArtBook& art, const std::vector<const Sprite*>& photographs, s
     };
     centred("平溪散步紀念", 150, 130);
     for (std::size_t i = 0; i < photographs.size(); ++i) {
-        const int x = 60 + static_cast<int>(i % per_row) * (photo_width + 2 * border + 2) + border;
+        const int x = strip_left + static_cast<int>(i % per_row) * (photo_width + 2 * border + 2) + border;
         const int y = 330 + static_cast<int>(i / per_row) * (photo_height + 2 * border + 40) + border;
         lay(image, *photographs[i], x, y, photo_width, photo_height);
     }

@@ -60,6 +60,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {pingxi, 29, 1, 3, "AnswerHint of Item08_MailBox's second answer, after each wrong try"},
         {pingxi, 30, 1, 4, "Tandro_PingXi StoryEnd, Nor's farewell (chat)"},
         {pingxi, 31, 1, 2, "Tandro_PingXi StoryEnd, before the end card (title)"},
+        {pingxi, 32, 1, 1, "Tandro_PingXi StoryEnd, while the letter's sentence is unwritten (title)"},
         {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)", Blank::hides_answer},
         {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
         {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},

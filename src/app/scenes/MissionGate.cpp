@@ -8,7 +8,7 @@ namespace pingxi {
 
 void MissionGate::update()
 {
-    const bool wanted = world().prefs().get_int(mission, 0) == shown_at;
+    const bool wanted = world().prefs().get_int(mission, 0) == shown_at || (also_while && also_while->active_self());
     for (SceneObject* shown : content)
         if (shown->active_self() != wanted)
             shown->set_active(wanted);

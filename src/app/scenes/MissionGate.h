@@ -22,6 +22,9 @@ public:
     // Shown while the mission's key is `shown_at`, hidden otherwise.
     std::vector<SceneObject*> content;
     int shown_at = in_progress;
+    // Also shown while this object is (null: never): what the mission leaves
+    // on screen when it ends, for instance.
+    SceneObject* also_while = nullptr;
 
 protected:
     void update() override;

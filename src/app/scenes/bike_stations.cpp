@@ -44,7 +44,6 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
 {
     const ArtBook& art = *context.art;
     SceneObject& canvas = ui::canvas(world, "BikeInfo", 1, view.home);
-    auto& scaler = *canvas.get_component<CanvasScaler>();
     for (const Station& station : stations) {
         SceneObject& marker = world.create(std::string("YouBike ") + station.name, view.home);
         const Vec3 ground = context.projection->to_map(station.where);
@@ -54,14 +53,15 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         marker.add_component<SpriteRenderer>().sprite = art.find(story_end_art::marker_bike);
         marker.add_component<MarkerBillboard>();
 
-        SceneObject& holder = ui::group(world, std::string("Name of YouBike ") + station.name, canvas, Place::fill());
+        // The name lies with the landmarks' names, under the chat and the bar.
+        SceneObject& holder = ui::group(world, std::string("Name of YouBike ") + station.name, *view.labels, Place::fill());
         Text& title = ui::plate(world, "Name", holder, Place::centre({}, {300.0f, 56.0f}), std::string("YouBike ") + station.name, 30.0f,
             ui::palette::lantern_soft);
         auto& over_marker = holder.add_component<WorldLabel>();
         over_marker.target = &marker;
         over_marker.camera = view.camera;
         over_marker.label = &title.object();
-        over_marker.scaler = &scaler;
+        over_marker.scaler = view.labels->get_component<CanvasScaler>();
         over_marker.offset = {0.0f, -80.0f};
 
         Image& panel = ui::panel(world, std::string("Panel YouBike ") + station.name, canvas, Place::top(250.0f, {960.0f, 400.0f}),
