@@ -5,6 +5,7 @@
 #include "app/camera/camera_commands.h"
 #include "app/content_check.h"
 #include "app/game_session.h"
+#include "app/keepsake_file.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
 #include "app/scenes/bike_stations.h"
@@ -15,8 +16,6 @@
 #include "platform/curl/http_tables.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/render/rgba_image.h"
-#include "platform/sdl/png_file.h"
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "platform/ui/ui_pointer.h"
@@ -138,27 +137,6 @@ bool bike_share(const Settings& settings, BikeShare& bikes, std::string& error)
 // The investigation view's tracker, which is live only while that view is open.
 SimulatedTracker* live_tracker(World& world) { return dynamic_cast<SimulatedTracker*>(ArTracker::find(world)); }
 
-// The keepsake goes into the data folder whole or not at all: written beside
-// it first, then put in its place.
-std::function<bool(const RgbaImage&, std::string&)> keepsake_keeper(const std::filesystem::path& data_dir)
-{
-    return [data_dir](const RgbaImage& picture, std::string& where) {
-        const std::filesystem::path file = data_dir / "pingxi-keepsake.png";
-        const std::filesystem::path part = data_dir / "pingxi-keepsake.png.part";
-        if (!save_png(picture, part, where))
-            return false;
-        std::error_code failed;
-        std::filesystem::rename(part, file, failed);
-        if (failed) {
-            where = "cannot put " + part.string() + " in place: " + failed.message();
-            std::filesystem::remove(part, failed);
-            return false;
-        }
-        where = file.string();
-        return true;
-    };
-}
-
 int fail(const std::string& error)
 {
     std::fprintf(stderr, "pingxi: %s\n", error.c_str());
@@ -198,7 +176,10 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     bikes.http = &http;
 
     auto session = GameSession::start({settings.content_dir, art, front_end->map(), front_end->projection(), program.scene,
-                                          credentials.get(), &bikes, camera_tracker, keepsake_keeper(settings.data_dir)},
+                                          credentials.get(), &bikes, camera_tracker,
+                                          [&settings](const RgbaImage& picture, std::string& where) {
+                                              return keep_keepsake(picture, settings.data_dir, where);
+                                          }},
         World::Services{log, prefs, *tables}, error);
     if (!session)
         return fail(error);
