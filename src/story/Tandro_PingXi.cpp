@@ -157,10 +157,13 @@ ScriptedSequence Tandro_PingXi::StoryEnd()
     /* 5 */ close_chat(); set_talking(true); open_title(); title(31, 1); co_await seconds(2.0f);
     /* 6 */ set_talking(false); title(31, 2);                            co_await seconds(2.0f);
     // The letter's sentence may still be unwritten (the mission is done at
-    // the mailbox's first answer): the card waits for it, and says so.
+    // the mailbox's first answer): the card waits for it, and says so. Its
+    // photograph tells of it too, when the cloud brought the story finished
+    // on another device.
     const std::string letter = ProgressKeys::ItemComplete(Item[5]->ID);
-    auto written = [this, letter] { return key(letter) >= 2 && bag_closed(); };
-    if (key(letter) < 2) {
+    auto sentence_in = [this, letter] { return key(letter) >= 2 || key(ProgressKeys::PolaroidPingXi(mission_count)) == 1; };
+    auto written = [this, sentence_in] { return sentence_in() && bag_closed(); };
+    if (!sentence_in()) {
         /* 7 */ open_title(); title(32, 1);
     }
     co_await until(written);

@@ -347,20 +347,34 @@ TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatThenNorsFarewellAndTheEndCar
 }
 
 // A run stopped after the last mission but before the end card plays the
-// farewell at the next start; one that showed the card does not again.
+// farewell at the next start; one that showed the card does not again. A
+// story finished on another device (the cloud brings the mailbox's first
+// answer and its photograph) shows the card too.
 TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWasShown)
 {
-    for (const int seen : {0, 1}) {
-        SCOPED_TRACE(seen);
+    const struct {
+        const char* name;
+        int seen;
+        int letter;
+        int photograph;
+        bool card;
+    } cases[] = {
+        {"stopped before the card", 0, 2, 1, true},
+        {"the card was shown", 1, 2, 1, false},
+        {"finished on another device", 0, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         SceneHarness fresh;
         PingXiArea a{fresh};
         a.keys({2, 2, 2, 2, 2, 2, 2, 2});
-        fresh.prefs().set_int(ProgressKeys::ItemComplete(a.items[5].ID), 2);
-        fresh.prefs().set_int(ProgressKeys::PingXiStoryEnd, seen);
+        fresh.prefs().set_int(ProgressKeys::ItemComplete(a.items[5].ID), c.letter);
+        fresh.prefs().set_int(ProgressKeys::PolaroidPingXi(8), c.photograph);
+        fresh.prefs().set_int(ProgressKeys::PingXiStoryEnd, c.seen);
         a.begin();
         fresh.run_for(14.0f);
-        EXPECT_EQ(a.end_card.active_self(), seen == 0);
-        EXPECT_EQ(a.main.last_chat_row() == "N>30-4", seen == 0) << a.main.last_chat_row();
+        EXPECT_EQ(a.end_card.active_self(), c.card);
+        EXPECT_EQ(a.main.last_chat_row() == "N>30-4", c.seen == 0) << a.main.last_chat_row();
         EXPECT_EQ(fresh.key(ProgressKeys::PingXiStoryEnd), 1);
         LoadGoogle::Forget();
     }
