@@ -252,6 +252,7 @@ TEST_F(TandroPingXiTest, MissionOneWaitsForItsPuzzleThenForTheSearch)
     EXPECT_EQ(chat_rows(), (std::vector<std::string>{"N>0-1", "N>4-1", "N>4-2", "4-3", "4-4", "4-5", "4-6"}));
     ASSERT_TRUE(area.main.chat.IsWaitingForNext) << "question 3";
     area.answer(2);
+    EXPECT_EQ(area.main.last_chat_row(), "N>5-2") << "the answer's own reply";
     h.run_for(2.25f);
     EXPECT_TRUE(area.items[0].Get);
     EXPECT_TRUE(area.folder.active_self());
