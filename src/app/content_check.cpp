@@ -1,11 +1,13 @@
 #include "app/content_check.h"
 
 #include "app/content/ContentCatalogue.h"
+#include "app/render_map_data.h"
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 #include "platform/sqlite/sqlite_tables.h"
 #include "state/LoadGoogle.h"
 
+#include <algorithm>
 #include <set>
 
 namespace pingxi {
@@ -81,6 +83,16 @@ std::vector<std::string> find_content_problems(const ContentTables& tables)
     return problems;
 }
 
+std::vector<std::string> find_map_problems(const std::vector<std::string>& place_names)
+{
+    std::vector<std::string> problems;
+    for (const auto& place : ContentCatalogue::map_places())
+        if (std::find(place_names.begin(), place_names.end(), place.name) == place_names.end())
+            problems.push_back(std::string(MapData::content_file) + ": no place named \"" + std::string(place.name) + "\": the story sends the player there in "
+                + std::string(place.user));
+    return problems;
+}
+
 int check_content(const std::filesystem::path& content_dir, std::FILE* out)
 {
     // The store logs why a file could not be loaded; the check says it
@@ -113,6 +125,16 @@ int check_content(const std::filesystem::path& content_dir, std::FILE* out)
 
     for (std::string& problem : find_content_problems(tables))
         problems.push_back(std::move(problem));
+    std::string map_error;
+    if (const auto map = MapData::load(content_dir / MapData::content_file, MapProjection{}, map_error)) {
+        std::vector<std::string> names;
+        for (const MapData::Place& place : map->places)
+            names.push_back(place.name);
+        for (std::string& problem : find_map_problems(names))
+            problems.push_back(std::move(problem));
+    } else {
+        problems.push_back(map_error);
+    }
     for (const std::string& problem : problems)
         std::fprintf(out, "%s\n", problem.c_str());
     if (!problems.empty())

@@ -19,6 +19,7 @@ class SceneObject;
 class UiPointer;
 struct BikeShare;
 struct MapData;
+struct RgbaImage;
 
 // The game as every front end starts it: the authored content loaded, the
 // world on the services the front end chose, its scenes added and the first
@@ -38,6 +39,8 @@ public:
         const BikeShare* bikes = nullptr;
         // Puts a camera's tracker on the AR camera; empty: the simulated tracker.
         std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
+        // Keeps the end card's keepsake picture; empty: no keepsake button.
+        std::function<bool(const RgbaImage& picture, std::string& where)> keep_picture = nullptr;
     };
 
     // Null, with `error` naming the file or asset, when the content cannot be used.

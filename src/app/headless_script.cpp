@@ -223,6 +223,10 @@ bool read_arguments(const Grammar& command, std::string_view rest, HeadlessComma
         if (rest.empty())
             return expected();
         out.text = std::string(rest);
+        // In typed text, a backslash and b is the key that erases a character.
+        if (out.kind == HeadlessCommand::Kind::type)
+            for (std::size_t at = out.text.find("\\b"); at != std::string::npos; at = out.text.find("\\b", at + 1))
+                out.text.replace(at, 2, "\b");
         return true;
     }
     return expected();

@@ -5,6 +5,7 @@
 #include "app/camera/camera_commands.h"
 #include "app/content_check.h"
 #include "app/game_session.h"
+#include "app/keepsake_file.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
 #include "app/scenes/bike_stations.h"
@@ -176,7 +177,10 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     bikes.http = &http;
 
     auto session = GameSession::start({settings.content_dir, art, front_end->map(), front_end->projection(), program.scene,
-                                          credentials.get(), &bikes, camera_tracker},
+                                          credentials.get(), &bikes, camera_tracker,
+                                          [&settings](const RgbaImage& picture, std::string& where) {
+                                              return keep_keepsake(picture, settings.data_dir, where);
+                                          }},
         World::Services{log, prefs, *tables}, error);
     if (!session)
         return fail(error);

@@ -30,7 +30,12 @@ struct KindLook {
 constexpr KindLook looks[] = {
     {"river", MapData::Kind::river, 18.0f, 0.05f, {0.36f, 0.60f, 0.82f, 1.0f}},
     {"road", MapData::Kind::road, 7.0f, 0.10f, {0.86f, 0.84f, 0.78f, 1.0f}},
+    {"path", MapData::Kind::path, 2.5f, 0.11f, {0.93f, 0.88f, 0.70f, 1.0f}},
+    {"stairs", MapData::Kind::stairs, 2.5f, 0.12f, {0.62f, 0.60f, 0.58f, 1.0f}},
+    {"platform", MapData::Kind::platform, 3.5f, 0.13f, {0.74f, 0.74f, 0.76f, 1.0f}},
     {"rail", MapData::Kind::rail, 4.0f, 0.15f, {0.42f, 0.33f, 0.28f, 1.0f}},
+    {"crossing", MapData::Kind::crossing, 6.5f, 0.17f, {0.96f, 0.80f, 0.26f, 1.0f}},
+    {"bridge", MapData::Kind::bridge, 2.5f, 0.20f, {0.78f, 0.30f, 0.24f, 1.0f}},
 };
 constexpr Color ground_color{0.55f, 0.70f, 0.45f, 1.0f};
 constexpr Color building_color{0.88f, 0.82f, 0.72f, 1.0f};
@@ -204,7 +209,7 @@ std::optional<MapData> MapData::parse(std::string_view geojson, const MapProject
             if (kind == known.name)
                 look = &known;
         if (!look) {
-            error = where + "its kind must be river, rail, road, building, hill, place, landmark, bike_station, start or area_check, not '" + kind + "'";
+            error = where + "its kind must be river, rail, road, path, stairs, platform, crossing, bridge, building, hill, place, landmark, bike_station, start or area_check, not '" + kind + "'";
             return std::nullopt;
         }
         line.kind = look->kind;

@@ -13,10 +13,11 @@ namespace pingxi {
 class SceneObject;
 class World;
 
-// The map's lines: the river, the rail line and the roads, read from a
-// GeoJSON file of line strings (longitude, latitude) whose properties give
-// each a "kind" (river, rail or road), a "name" and, if it differs from the
-// kind's, a "width" in metres. Besides them: buildings (polygons raised to
+// The map's lines: the river, the rail line, the roads, footpaths, stairs,
+// station platforms, the street the line crosses and the footbridges, read
+// from a GeoJSON file of line strings (longitude, latitude) whose properties
+// give each a "kind" (river, rail, road, path, stairs, platform, crossing or
+// bridge), a "name" and, if it differs from the kind's, a "width" in metres. Besides them: buildings (polygons raised to
 // their "height"), hills (polygons rising to a peak of their "height") and
 // named places (points, labelled on the map). Points are in map units.
 //
@@ -25,7 +26,7 @@ class World;
 // missions and shops, the main area's start, the Pingxi area's check point
 // and the bike-share stations. These stay in degrees.
 struct MapData {
-    enum class Kind { river, rail, road };
+    enum class Kind { river, rail, road, path, stairs, platform, crossing, bridge };
     struct Line {
         Kind kind = Kind::road;
         std::string name;

@@ -119,8 +119,8 @@ void Item01_FindDifferent::write_status()
 {
     State_txt[0]->set_text(">點出與現實不同的地方 (" + std::to_string(State[0]) + "/"
         + std::to_string(Mission_Answer[current]) + ")_");
-    State_txt[1]->set_text(">找到 (" + std::to_string(State[1]) + "/5)_");
-    State_txt[2]->set_text(">錯誤 (" + std::to_string(State[2]) + "/3)_");
+    State_txt[1]->set_text(">找到 " + std::to_string(State[1]) + "/5 處不同_");
+    State_txt[2]->set_text(">錯誤 " + std::to_string(State[2]) + "/3 次_");
     // A remainder just below zero prints as 0.
     State_txt[3]->set_text(std::to_string(std::lround(LockTime)));
 }

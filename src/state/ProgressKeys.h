@@ -23,6 +23,11 @@ struct ProgressKeys {
 
     static constexpr std::string_view NorTalking = "NorTalking";
 
+    // Kept on the device only: 1 once the story's end card has been shown,
+    // and the seconds played in the Pingxi area until the last mission.
+    static constexpr std::string_view PingXiStoryEnd = "PingXiStoryEnd";
+    static constexpr std::string_view PingXiWalkSeconds = "PingXiWalkSeconds";
+
     // The chat's stored rows: their count and "ChatMessenger" + n from 1.
     static constexpr std::string_view ChatMessengerRow = "ChatMessengerRow";
     static std::string ChatMessenger(int row);

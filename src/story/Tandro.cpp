@@ -173,9 +173,11 @@ ScriptedSequence Tandro::MissionTutorial1()
     /* 2 */ chat(6, 2); co_await seconds(1.5f);
     /* 3 */ ChatMessenger_ImagePreview_obj->set_active(true); ChatMessenger_ImagePreview->sprite = Clue_Sprite[1];
     co_await seconds(3.5f);
-    /* 4 */ ChatMessenger_ImagePreview_obj->set_active(false); chat(6, 3); ChatMessenger->PrepareToAnswer(1);
+    // The question is about the photograph: it stays up until it is answered,
+    // and each answer hears its own reply (row 7).
+    /* 4 */ chat(6, 3); ChatMessenger->PrepareToAnswer(1);
     co_await until(answered);
-    /* 5 */ co_await seconds(1.0f);
+    /* 5 */ ChatMessenger_ImagePreview_obj->set_active(false); chat(7, ChatMessenger->CurrentQption); co_await seconds(1.0f);
     /* 6 */ chat(6, 4); co_await seconds(1.5f);
     /* 7 */ chat(6, 5); co_await seconds(1.5f);
     /* 8 */ chat(6, 6); co_await seconds(1.5f);

@@ -31,6 +31,7 @@ Tandro_PingXi::Tandro_PingXi()
     register_sequence(std::string(missions[5]), [this] { return MissionPingXi06(); });
     register_sequence(std::string(missions[6]), [this] { return MissionPingXi07(); });
     register_sequence(std::string(missions[7]), [this] { return MissionPingXi08(); });
+    register_sequence("StoryEnd", [this] { return StoryEnd(); });
 }
 
 bool Tandro_PingXi::is_mission(std::string_view tag)
@@ -78,6 +79,8 @@ void Tandro_PingXi::restore()
                 ARContent[static_cast<std::size_t>(n)]->set_active(false);
         }
     }
+    if (mission_done(mission_count) && key(ProgressKeys::PingXiStoryEnd) != 1 && !resumed)
+        start_sequence("StoryEnd");
     // Mission 4's second item has no column in the cloud save and may have
     // been lost between the puzzle and the step that gives it.
     if (mission_done(4))
@@ -86,6 +89,7 @@ void Tandro_PingXi::restore()
 
 void Tandro_PingXi::update()
 {
+    count_walk();
     const Input& input = world().input();
     ray = MapCamera->screen_point_to_ray(input.pointer_position());
     hit = Physics::raycast(world(), ray);
@@ -131,6 +135,45 @@ ScriptedSequence Tandro_PingXi::Opening()
     /* 6 */ chat(0, 5);                                                  co_await seconds(1.5f);
     /* 7 */ chat(0, 6);                                                  co_await seconds(1.5f);
     /* 8 */ close_chat(); open_title(); title(2, 1); Landmark[0]->set_active(true);
+}
+
+void Tandro_PingXi::count_walk()
+{
+    // The walk lasts from the area's opening to the last mission's puzzle;
+    // written every few seconds, so that a stopped run loses little of it.
+    constexpr float save_every = 5.0f;
+    if (mission_done(mission_count))
+        return;
+    walk_unsaved_ += world().delta_time();
+    if (walk_unsaved_ < save_every)
+        return;
+    const int whole = static_cast<int>(walk_unsaved_);
+    walk_unsaved_ -= static_cast<float>(whole);
+    world().prefs().set_int(ProgressKeys::PingXiWalkSeconds, key(ProgressKeys::PingXiWalkSeconds) + whole);
+}
+
+ScriptedSequence Tandro_PingXi::StoryEnd()
+{
+    /* 1 */ open_chat(); chat(30, 1);                                    co_await seconds(2.0f);
+    /* 2 */ chat(30, 2);                                                 co_await seconds(2.0f);
+    /* 3 */ chat(30, 3);                                                 co_await seconds(2.0f);
+    /* 4 */ chat(30, 4);                                                 co_await seconds(2.5f);
+    /* 5 */ close_chat(); set_talking(true); open_title(); title(31, 1); co_await seconds(2.0f);
+    /* 6 */ set_talking(false); title(31, 2);                            co_await seconds(2.0f);
+    // The letter's sentence may still be unwritten (the mission is done at
+    // the mailbox's first answer): the card waits for it, and says so. Its
+    // photograph tells of it too, when the cloud brought the story finished
+    // on another device.
+    const std::string letter = ProgressKeys::ItemComplete(Item[5]->ID);
+    auto sentence_in = [this, letter] { return key(letter) >= 2 || key(ProgressKeys::PolaroidPingXi(mission_count)) == 1; };
+    auto written = [this, sentence_in] { return sentence_in() && bag_closed(); };
+    if (!sentence_in()) {
+        /* 7 */ open_title(); title(32, 1);
+    }
+    co_await until(written);
+    /* 8 */ world().prefs().set_int(ProgressKeys::PingXiStoryEnd, 1);
+            if (EndCard)
+                EndCard->set_active(true);
 }
 
 bool Tandro_PingXi::mission_done(int n) const { return key(missions[static_cast<std::size_t>(n - 1)]) == 2; }

@@ -51,6 +51,8 @@ public:
     // elements 2 to 5.
     std::vector<pingxi::Item*> Item;
     SceneObject* Folder = nullptr;
+    // The end card, shown after Nor's farewell once the last mission is done.
+    SceneObject* EndCard = nullptr;
 
 private:
     Ray ray;
@@ -73,6 +75,10 @@ public:
     ScriptedSequence MissionPingXi06();
     ScriptedSequence MissionPingXi07();
     ScriptedSequence MissionPingXi08();
+    // Nor's farewell, then the end card once the mailbox's letter has its
+    // sentence; played once, also after a run that stopped between the last
+    // mission and the card.
+    ScriptedSequence StoryEnd();
 
     static bool is_mission(std::string_view tag);
 
@@ -81,6 +87,10 @@ protected:
     void update() override;
 
 private:
+    // Seconds played in the area, not yet added to PingXiWalkSeconds.
+    float walk_unsaved_ = 0.0f;
+    void count_walk();
+
     // The common pattern of missions 2, 3, 5, 6 and 7: intro lines in the
     // chat, the wait for the puzzle, outro lines in the title box.
     struct Line {

@@ -59,7 +59,8 @@ ScriptedSequence Tandro_PingXi::MissionPingXi01()
     /* 5 */ plain_chat(4, 5);                                            co_await seconds(1.5f);
     /* 6 */ plain_chat(4, 6);                                            co_await seconds(1.0f);
     /* 7 */ ask(3);                                                      co_await until(answered);
-    /* 8 */                                                              co_await seconds(2.0f);
+    // Each answer hears its own reply (row 5).
+    /* 8 */ chat(5, ChatMessenger->CurrentQption);                        co_await seconds(2.0f);
     /* 9 */ close_chat(); give_item(0); open_bag();                      co_await until(puzzle_solved_and_closed);
     // The button is shown too: a player who has not met it in the main area
     // would have no way to the search.
@@ -176,6 +177,7 @@ ScriptedSequence Tandro_PingXi::MissionPingXi08()
     /* 11 */ chat(24, 4);                                                co_await seconds(2.0f);
     // The last mission leaves no mission running: the flag goes with it.
     /* 12 */ close_chat(); world().prefs().set_int(ProgressKeys::InMission2, 0); upload();
+    /* end */ start_sequence("StoryEnd");
 }
 
 } // namespace pingxi

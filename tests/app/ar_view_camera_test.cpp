@@ -1,6 +1,7 @@
 // The investigation view on a camera's tracker (--camera): the camera's
 // picture is its background, and the player aims the camera, not buttons.
 #include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/scene_fixture.h"
 #include "app/scenes/map_scene_parts.h"
 #include "platform/ar/desktop_tracker.h"
@@ -85,7 +86,7 @@ TEST_F(InvestigationView, WithoutACameraAPhotographStandsInAndButtonsAim)
 {
     build(false);
     EXPECT_EQ(all<SimulatedTracker>().size(), 1u);
-    EXPECT_EQ(feed().sprite, ShippedContent::get().art->find(ArtBook::clue_old_street));
+    EXPECT_EQ(feed().sprite, ShippedContent::get().art->find(backdrops::jingtong_street));
     EXPECT_NE(find_anywhere("Aim station_sign"), nullptr);
 }
 

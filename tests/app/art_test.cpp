@@ -1,4 +1,5 @@
 #include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/art/Drawing.h"
 #include "app/art/photographs.h"
 #include "app/art/stages.h"
@@ -196,6 +197,7 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {ArtBook::pipe_source, 128, 128, false},
         {ArtBook::icon_map, 128, 128, false},
         {ArtBook::icon_guide, 128, 128, false},
+        {ArtBook::icon_nor, 128, 128, false},
         {ArtBook::icon_camera, 128, 128, false},
         {ArtBook::icon_album, 128, 128, false},
         {ArtBook::icon_bag, 128, 128, false},
@@ -216,6 +218,12 @@ TEST_F(ArtBookTest, EveryPictureIsDrawnUnderItsName)
         {story_end_art::cafe_sign_board, 480, 200, false},
         {story_end_art::cafe_sign_lit, 480, 200, false},
         {story_end_art::marker_bike, 128, 160, false},
+        {backdrops::jingtong_street, 1440, 1920, true},
+        {backdrops::jingtong_bench, 1440, 1920, true},
+        {backdrops::cafe_front, 1440, 1920, true},
+        {backdrops::pingxi_platform, 1440, 1920, true},
+        {backdrops::rail_wall, 1440, 1920, true},
+        {backdrops::lantern_street, 1440, 1920, true},
         {"target_station_sign", 480, 360, true},
         {"target_lantern_shop", 480, 360, true},
         {"target_rail_crossing", 480, 360, true},

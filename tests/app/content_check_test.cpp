@@ -145,6 +145,22 @@ TEST(ContentCheckTest, AbsentTableLacksEveryCell)
         << problems.front();
 }
 
+// The story names places the player must find on the map; a map that lost
+// one is caught before a player looks for it.
+TEST(ContentCheckTest, EveryPlaceTheStoryNamesIsOnTheMap)
+{
+    std::vector<std::string> all;
+    for (const auto& place : ContentCatalogue::map_places())
+        all.emplace_back(place.name);
+    EXPECT_TRUE(find_map_problems(all).empty());
+    std::vector<std::string> without_guest_house = all;
+    std::erase(without_guest_house, "明通雅舍");
+    const auto problems = find_map_problems(without_guest_house);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("map/pingxi.geojson: no place named \"明通雅舍\": the story sends the player there in ", 0), 0u) << problems[0];
+    EXPECT_EQ(find_map_problems({}).size(), ContentCatalogue::map_places().size());
+}
+
 TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
 {
     testing::TempDir dir;
@@ -166,6 +182,7 @@ TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
     EXPECT_EQ(output.find("NorAnswer (0,"), std::string::npos) << "a blank label leaves its button out, as authored";
     EXPECT_EQ(output.find("NorAnswer (1,"), std::string::npos) << "row 1 is complete";
     EXPECT_EQ(output.find("content OK"), std::string::npos);
+    EXPECT_NE(output.find("no map file at " + (dir / "map" / "pingxi.geojson").string()), std::string::npos) << output;
 }
 
 } // namespace

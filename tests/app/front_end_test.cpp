@@ -121,6 +121,22 @@ TEST(MapData, TheShippedMapHasTheRiverTheRailLineAndRoadsAroundPingxi)
     EXPECT_EQ(rails, 1);
     EXPECT_GE(roads, 3);
     EXPECT_LT(nearest_rail_point, 5.0f); // Pingxi station, the origin, is on the line
+
+    // Between Jingtong and Pingxi the line and the river follow their
+    // courses closely enough for a walker to recognise them.
+    const float jingtong_x = MapProjection{}.to_map({25.02407, 121.72375}).x;
+    for (const MapData::Line& line : map->lines) {
+        if (line.kind != MapData::Kind::rail && line.kind != MapData::Kind::river)
+            continue;
+        for (std::size_t i = 1; i < line.points.size(); ++i)
+            if (line.points[i].x > jingtong_x && line.points[i - 1].x < 0.0f)
+                EXPECT_LE(glm::distance(line.points[i], line.points[i - 1]), 25.0f) << line.name << " at point " << i;
+    }
+    // What a walker in the old street finds besides the roads.
+    for (const MapData::Kind kind : {MapData::Kind::path, MapData::Kind::stairs, MapData::Kind::platform, MapData::Kind::crossing,
+             MapData::Kind::bridge})
+        EXPECT_TRUE(std::any_of(map->lines.begin(), map->lines.end(), [kind](const MapData::Line& line) { return line.kind == kind; }))
+            << static_cast<int>(kind);
 }
 
 TEST(MapData, BadFeaturesAreNamed)
@@ -132,7 +148,7 @@ TEST(MapData, BadFeaturesAreNamed)
     const Case cases[] = {
         {"{", "not JSON"},
         {"[]", "not a GeoJSON feature collection"},
-        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail, road, building, hill, place, landmark, bike_station, start or area_check, not 'canal'"},
+        {R"({"features":[{"properties":{"kind":"canal"},"geometry":{}}]})", "feature 1: its kind must be river, rail, road, path, stairs, platform, crossing, bridge, building, hill, place, landmark, bike_station, start or area_check, not 'canal'"},
         {R"({"features":[{"properties":{"kind":"building"},"geometry":{"type":"LineString","coordinates":[[121.7,25.0],[121.8,25.0]]}}]})",
             "feature 1: its geometry must be a Polygon"},
         {R"({"features":[{"properties":{"kind":"hill","height":0},"geometry":{"type":"Polygon","coordinates":[[[121.7,25.0],[121.8,25.0],[121.8,25.1]]]}}]})",

@@ -36,7 +36,7 @@ TEST(HeadlessScript, ReadsEveryCommand)
                                                 "tap-object Map Camera\n"
                                                 "drag 1 2 3 4\n"
                                                 "drag 1 2 3 4 1.5\n"
-                                                "type 平溪 老街\n"
+                                                "type 平溪 老衔\\b街\n"
                                                 "wait 0.5\n"
                                                 "frames 3\n"
                                                 "target-in Tutorial1\n"
@@ -55,7 +55,7 @@ TEST(HeadlessScript, ReadsEveryCommand)
     EXPECT_EQ(c[2].to, Vec2(3.0f, 4.0f));
     EXPECT_EQ(c[2].seconds, HeadlessScript::default_drag_seconds);
     EXPECT_EQ(c[3].seconds, 1.5f);
-    EXPECT_EQ(c[4].text, "平溪 老街");
+    EXPECT_EQ(c[4].text, "平溪 老衔\b街"); // a backslash and b: the erasing key
     EXPECT_EQ(c[5].seconds, 0.5f);
     EXPECT_EQ(c[6].count, 3);
     EXPECT_EQ(c[7].kind, Kind::target_in);

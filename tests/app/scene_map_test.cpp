@@ -178,7 +178,7 @@ TEST_F(MapScene, BuildsAndRunsWithoutAComplaint)
 TEST_F(MapScene, EveryBarButtonShowsItsBadge)
 {
     const std::pair<const char*, std::string_view> badges[] = {
-        {"NorTitle", ArtBook::icon_guide},
+        {"NorTitle", ArtBook::icon_nor},
         {"NorChat", ArtBook::icon_guide},
         {"FeaturesButton0", ArtBook::icon_map},
         {"FeaturesButton1", ArtBook::icon_camera},

@@ -11,6 +11,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "puzzles/AnswerHint.h"
 #include "puzzles/Item08_MailBox.h"
 #include "state/ProgressKeys.h"
 
@@ -167,6 +168,59 @@ TEST_F(TypedAnswers, TheMailboxTakesItsAnswersInTurnAndUploadsWithThePhotographG
     const std::string& record = h.tables().requests.back().record;
     EXPECT_NE(record.find("\"PXP08\":1"), std::string::npos) << "the upload carries the photograph: " << record;
 }
+
+struct HintCase {
+    const char* item;
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> wrong; // a try: one text a field
+    std::vector<std::string> right;
+    const char* first_hint_has;
+};
+
+class WrongTries : public TypedAnswers, public ::testing::WithParamInterface<HintCase> {};
+
+// A wrong answer never meets silence: each finished try that is not the
+// answer says so in the terminal, with a hint clearer than the last; the
+// third hint stays. A try not yet as long as the answer is not judged.
+TEST_P(WrongTries, AreAnsweredWithAClearerHintEachTime)
+{
+    const HintCase& c = GetParam();
+    SceneObject& file = open_bag_file(c.item);
+    const std::string untried = shown(file, "Hint");
+    EXPECT_EQ(untried.find(AnswerHint::wrong_line), std::string::npos);
+    auto put = [&](const std::vector<std::string>& texts) {
+        // All cleared first: the try is over once, with its last field.
+        for (const std::string& field : c.fields)
+            erase(file, field, 12);
+        for (std::size_t k = 0; k < c.fields.size(); ++k)
+            type_into(file, c.fields[k], texts[k]);
+    };
+    type_into(file, c.fields[0], c.wrong[0][0].substr(0, 1));
+    EXPECT_EQ(shown(file, "Hint"), untried);
+    std::vector<std::string> hints;
+    for (const auto& attempt : c.wrong) {
+        put(attempt);
+        hints.push_back(shown(file, "Hint"));
+        EXPECT_EQ(hints.back().rfind(std::string(AnswerHint::wrong_line) + "\n>提示：", 0), 0u) << hints.back();
+    }
+    EXPECT_NE(hints[0].find(c.first_hint_has), std::string::npos) << hints[0];
+    EXPECT_NE(hints[0], hints[1]);
+    EXPECT_NE(hints[1], hints[2]);
+    EXPECT_EQ(hints[2], hints[3]);
+    put(c.right);
+    EXPECT_GE(h.key(ProgressKeys::ItemComplete(c.item)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedAnswers, WrongTries,
+    ::testing::Values(HintCase{"Item05_PingXiStation", {"KeyAnswer"}, {{"明通雅館"}, {"明亮雅舍"}, {"光通雅舍"}, {"明通高舍"}}, {"明通雅舍"}, "車站"},
+        HintCase{"Item06_MingTong", {"KeyAnswer1", "KeyAnswer2", "KeyAnswer3", "KeyAnswer4", "KeyAnswer5"},
+            {{"mei", "yun", "cloth", "skill", "studio"}, {"Mei", "Yun", "Cloth", "Skills", "Studios"}, {"Mei", "Yun", "Clothe", "Skill", "Studio"},
+                {"Mei", "Yun", "Cloth", "Skill", "Studia"}},
+            {"Mei", "Yun", "Cloth", "Skill", "Studio"}, "美雲"},
+        HintCase{"Item07_MeiYun", {"KeyAnswer1", "KeyAnswer2", "KeyAnswer3", "KeyAnswer4"},
+            {{"1", "2", "3", "4"}, {"4", "2", "3", "4"}, {"5", "2", "3", "4"}, {"4", "3", "2", "5"}}, {"4", "2", "3", "5"}, "紅"},
+        HintCase{"Item08_MailBox", {"KeyAnswer"}, {{"53.426843"}, {"35.426842"}, {"53.426824"}, {"53.000000"}}, {"53.426842"}, "相簿"}),
+    [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.item); });
 
 TEST_F(TypedAnswers, TheMailboxLowerCasesOnlyAsciiLettersAndLeavesOtherTextWhole)
 {

@@ -114,8 +114,8 @@ TEST(Item01_FindDifferent, FreshPuzzleOpensOnStageZeroWhateverTheDrawWouldGive)
     EXPECT_TRUE(s.board.active_self());
     EXPECT_FALSE(s.solved.active_self());
     EXPECT_EQ(s.line(0), ">點出與現實不同的地方 (0/4)_");
-    EXPECT_EQ(s.line(1), ">找到 (0/5)_");
-    EXPECT_EQ(s.line(2), ">錯誤 (0/3)_");
+    EXPECT_EQ(s.line(1), ">找到 0/5 處不同_");
+    EXPECT_EQ(s.line(2), ">錯誤 0/3 次_");
     EXPECT_EQ(s.line(3), "0");
 }
 
@@ -132,7 +132,7 @@ TEST(Item01_FindDifferent, RestartCountsStagesDoneAndOpensAStageNotDone)
         s.h.frame();
         EXPECT_EQ(s.puzzle.State[1], 2);
         EXPECT_EQ(s.puzzle.BG_UI->sprite, &s.backdrops[2]);
-        EXPECT_EQ(s.line(1), ">找到 (2/5)_");
+        EXPECT_EQ(s.line(1), ">找到 2/5 處不同_");
         const int stage = s.shown_stage();
         EXPECT_TRUE(stage == 1 || stage == 2 || stage == 4) << stage;
         if (stage != -1) {
@@ -186,11 +186,11 @@ TEST(Item01_FindDifferent, ThirdWrongTapLocksForTenSeconds)
     s.puzzle.ErrorCheck();
     s.h.frame();
     EXPECT_FALSE(s.lock.active_self());
-    EXPECT_EQ(s.line(2), ">錯誤 (2/3)_");
+    EXPECT_EQ(s.line(2), ">錯誤 2/3 次_");
     s.puzzle.ErrorCheck();
     EXPECT_TRUE(s.lock.active_self());
     s.h.frame();
-    EXPECT_EQ(s.line(2), ">錯誤 (3/3)_");
+    EXPECT_EQ(s.line(2), ">錯誤 3/3 次_");
     EXPECT_EQ(s.line(3), "10");
     s.h.frames(lock_frames - 2);
     EXPECT_TRUE(s.lock.active_self());
@@ -198,7 +198,7 @@ TEST(Item01_FindDifferent, ThirdWrongTapLocksForTenSeconds)
     EXPECT_FALSE(s.lock.active_self());
     EXPECT_EQ(s.puzzle.State[2], 0);
     s.h.frame();
-    EXPECT_EQ(s.line(2), ">錯誤 (0/3)_");
+    EXPECT_EQ(s.line(2), ">錯誤 0/3 次_");
     EXPECT_EQ(s.line(3), "0");
 }
 
@@ -211,7 +211,7 @@ TEST(Item01_FindDifferent, WrongTapWhileLockedRestartsTheTenSeconds)
     s.h.frames(lock_frames / 2);
     s.puzzle.ErrorCheck();
     s.h.frame();
-    EXPECT_EQ(s.line(2), ">錯誤 (4/3)_");
+    EXPECT_EQ(s.line(2), ">錯誤 4/3 次_");
     s.h.frames(lock_frames - 2);
     EXPECT_TRUE(s.lock.active_self());
     s.h.frame();
@@ -241,7 +241,7 @@ TEST(Item01_FindDifferent, FifthStageSolvesThePuzzleOnTheNextFrame)
     EXPECT_TRUE(s.photo.Get);
     EXPECT_EQ(s.h.key(s.photo.ID), 1);
     EXPECT_EQ(s.puzzle.BG_UI->sprite, &s.backdrops[5]);
-    EXPECT_EQ(s.line(1), ">找到 (5/5)_");
+    EXPECT_EQ(s.line(1), ">找到 5/5 處不同_");
     // This puzzle has no mission key.
     EXPECT_EQ(s.h.key(ProgressKeys::MissionPingXi(1)), 0);
     EXPECT_EQ(s.h.key(ProgressKeys::MissionTutorial2), 0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -254,6 +255,7 @@ TEST_F(TandroPingXiTest, MissionOneWaitsForItsPuzzleThenForTheSearch)
     EXPECT_EQ(chat_rows(), (std::vector<std::string>{"N>0-1", "N>4-1", "N>4-2", "4-3", "4-4", "4-5", "4-6"}));
     ASSERT_TRUE(area.main.chat.IsWaitingForNext) << "question 3";
     area.answer(2);
+    EXPECT_EQ(area.main.last_chat_row(), "N>5-2") << "the answer's own reply";
     h.run_for(2.25f);
     EXPECT_TRUE(area.items[0].Get);
     EXPECT_TRUE(area.folder.active_self());
@@ -321,7 +323,7 @@ TEST_F(TandroPingXiTest, MissionFourRepliesByTheAnswerAndGivesBothItems)
     }
 }
 
-TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatAndLeavesNoMissionRunning)
+TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatThenNorsFarewellAndTheEndCard)
 {
     area.keys({2, 2, 2, 2, 2, 2, 2, 1});
     area.begin();
@@ -329,12 +331,89 @@ TEST_F(TandroPingXiTest, TheLastMissionEndsInTheChatAndLeavesNoMissionRunning)
     h.run_for(12.25f);
     EXPECT_TRUE(area.items[5].Get);
     solve(8);
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 2);
     area.folder.set_active(false);
     h.run_for(8.5f);
-    EXPECT_EQ(area.main.last_chat_row(), "N>24-4");
-    EXPECT_FALSE(area.main.chat_window.active_self());
     EXPECT_EQ(h.key(ProgressKeys::InMission2), 0);
     EXPECT_TRUE(area.uploaded_done(8));
+    // The farewell follows the mission's last line at once.
+    const std::vector<std::string> rows = chat_rows();
+    const auto last = std::find(rows.begin(), rows.end(), "N>24-4");
+    ASSERT_NE(last, rows.end());
+    EXPECT_EQ(std::vector<std::string>(last, rows.end()), (std::vector<std::string>{"N>24-4", "N>30-1"}));
+    EXPECT_FALSE(area.end_card.active_self());
+    h.run_for(13.0f);
+    EXPECT_EQ(area.main.last_chat_row(), "N>30-4");
+    EXPECT_FALSE(area.main.chat_window.active_self());
+    EXPECT_TRUE(area.end_card.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 1);
+    EXPECT_EQ(h.key(ProgressKeys::NorTalking), 0);
+}
+
+// A run stopped after the last mission but before the end card plays the
+// farewell at the next start; one that showed the card does not again. A
+// story finished on another device (the cloud brings the mailbox's first
+// answer and its photograph) shows the card too.
+TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWasShown)
+{
+    const struct {
+        const char* name;
+        int seen;
+        int letter;
+        int photograph;
+        bool card;
+    } cases[] = {
+        {"stopped before the card", 0, 2, 1, true},
+        {"the card was shown", 1, 2, 1, false},
+        {"finished on another device", 0, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneHarness fresh;
+        PingXiArea a{fresh};
+        a.keys({2, 2, 2, 2, 2, 2, 2, 2});
+        fresh.prefs().set_int(ProgressKeys::ItemComplete(a.items[5].ID), c.letter);
+        fresh.prefs().set_int(ProgressKeys::PolaroidPingXi(8), c.photograph);
+        fresh.prefs().set_int(ProgressKeys::PingXiStoryEnd, c.seen);
+        a.begin();
+        fresh.run_for(14.0f);
+        EXPECT_EQ(a.end_card.active_self(), c.card);
+        EXPECT_EQ(a.main.last_chat_row() == "N>30-4", c.seen == 0) << a.main.last_chat_row();
+        EXPECT_EQ(fresh.key(ProgressKeys::PingXiStoryEnd), 1);
+        LoadGoogle::Forget();
+    }
+}
+
+// The mission is done at the mailbox's first answer; the end card waits for
+// the letter's sentence, and the title box says what is left to do.
+TEST_F(TandroPingXiTest, TheEndCardWaitsForTheLettersSentence)
+{
+    area.keys({2, 2, 2, 2, 2, 2, 2, 2});
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 1);
+    area.begin();
+    h.run_for(14.0f);
+    EXPECT_FALSE(area.end_card.active_self());
+    EXPECT_TRUE(area.main.title_box.active_self());
+    EXPECT_EQ(area.main.said(), "32-1");
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 0);
+    h.prefs().set_int(ProgressKeys::ItemComplete(area.items[5].ID), 2);
+    h.run_for(0.5f);
+    EXPECT_TRUE(area.end_card.active_self());
+    EXPECT_EQ(h.key(ProgressKeys::PingXiStoryEnd), 1);
+}
+
+// The walk's time is what was played in the area until the last mission,
+// kept across runs in whole seconds.
+TEST_F(TandroPingXiTest, TheWalkIsTimedUntilTheLastMissionIsDone)
+{
+    h.prefs().set_int(ProgressKeys::PingXiWalkSeconds, 100);
+    area.keys({2, 2, 2, 2, 0, 0, 0, 0});
+    area.begin();
+    h.run_for(21.0f);
+    EXPECT_EQ(h.key(ProgressKeys::PingXiWalkSeconds), 120);
+    area.keys({2, 2, 2, 2, 2, 2, 2, 2});
+    h.run_for(21.0f);
+    EXPECT_EQ(h.key(ProgressKeys::PingXiWalkSeconds), 120);
 }
 
 struct PatternCase {

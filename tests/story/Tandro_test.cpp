@@ -121,6 +121,41 @@ TEST_F(TandroTest, TapWithinReachStartsTheTaggedSequenceInTheSameFrame)
     EXPECT_EQ(area.last_chat_row(), "N>6-1");
 }
 
+// The first tutorial's question is about its photograph: the photograph
+// stays up while it is asked, and each answer hears its own reply.
+TEST_F(TandroTest, TheFirstTutorialAsksWithThePhotographUpAndRepliesToEachAnswer)
+{
+    for (const int answer : {1, 2, 3}) {
+        SCOPED_TRACE(answer);
+        SceneHarness fresh;
+        MainArea a{fresh};
+        a.begin();
+        // The opening's own question first, then its last lines.
+        fresh.run_for(9.0f);
+        ASSERT_TRUE(a.chat.IsWaitingForNext);
+        a.answers[1]->click();
+        fresh.run_for(7.0f);
+        a.controller.FirstMap();
+        fresh.frame();
+        a.player.transform().set_position(a.landmarks[0]->transform().position());
+        a.open_panel(0);
+        fresh.tap(a.pixel_of(*a.start_buttons[0]));
+        fresh.run_for(7.0f);
+        ASSERT_TRUE(a.chat.IsWaitingForNext);
+        EXPECT_EQ(a.last_chat_row(), "N>6-3");
+        EXPECT_TRUE(a.preview.active_self());
+        fresh.run_for(5.0f);
+        EXPECT_TRUE(a.preview.active_self()) << "the question waits, and so does its photograph";
+        a.answers[static_cast<std::size_t>(answer)]->click();
+        fresh.run_for(0.1f);
+        EXPECT_FALSE(a.preview.active_self());
+        EXPECT_EQ(a.last_chat_row(), "N>7-" + std::to_string(answer));
+        fresh.run_for(1.0f);
+        EXPECT_EQ(a.last_chat_row(), "N>6-4");
+        LoadGoogle::Forget();
+    }
+}
+
 TEST_F(TandroTest, TheCafeButtonWithinReachStartsTheCafeChatInTheSameFrame)
 {
     keys(2, 2);

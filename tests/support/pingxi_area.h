@@ -15,7 +15,8 @@ namespace pingxi::testing {
 // The Pingxi controller beside the main area's, as the map scene has them:
 // the same title box, chat, camera and player; nine Pingxi landmarks in two
 // rows north and south of the main area's; the AR content of missions 1 to
-// 3, seven items, the bag, the map view and a cloud save that is in. The
+// 3, seven items, the bag, the end card, the map view and a cloud save
+// that is in. The
 // controller is switched on by `begin`, as the area check does.
 struct PingXiArea {
     explicit PingXiArea(SceneHarness& harness) : h(harness), main(harness)
@@ -36,6 +37,7 @@ struct PingXiArea {
         for (int i = 0; i < 7; ++i)
             items[i].ID = "PingXiItem" + std::to_string(i);
         folder.set_active(false);
+        end_card.set_active(false);
         account.loading = false;
 
         controller.AccountData = &account;
@@ -50,11 +52,12 @@ struct PingXiArea {
         for (Item& item : items)
             controller.Item.push_back(&item);
         controller.Folder = &folder;
+        controller.EndCard = &end_card;
         controller.MapCamera = &main.camera;
         controller.PlayerTarget = &main.player.transform();
         controller.MapView = &map_view;
 
-        h.tables().respond(QueryKind::get_table, "NorTalk_PingXi", story_table(25, 9));
+        h.tables().respond(QueryKind::get_table, "NorTalk_PingXi", story_table(33, 9));
         h.tables().respond(QueryKind::get_table, "NorAnswer",
             R"([["0","a","b","c"],["1","d","e","f"],["2","是","否","也許"],["3","好","不好","再說"],["4","一","二","三"]])");
         h.frame();
@@ -104,6 +107,7 @@ struct PingXiArea {
     std::vector<SceneObject*> ar_content;
     std::array<Item, 7> items;
     SceneObject& folder = h.world().create("Folder");
+    SceneObject& end_card = h.world().create("EndCard");
     SceneObject& map_view = h.world().create("_Home");
     SceneObject& account_object = h.world().create("AccountData");
     AccountData& account = account_object.add_component<AccountData>();

@@ -1,6 +1,7 @@
 #include "app/art/ArtBook.h"
 
 #include "app/art/Drawing.h"
+#include "app/art/backdrops.h"
 #include "app/art/cafe_model.h"
 #include "app/art/icons.h"
 #include "app/art/lanterns.h"
@@ -52,6 +53,7 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
         {pipe_source, tiles::size, tiles::size, tiles::pipe_source},
         {icon_map, icons::badge_size, icons::badge_size, icons::map},
         {icon_guide, icons::badge_size, icons::badge_size, icons::guide},
+        {icon_nor, icons::badge_size, icons::badge_size, icons::nor},
         {icon_camera, icons::badge_size, icons::badge_size, icons::camera},
         {icon_album, icons::badge_size, icons::badge_size, icons::album},
         {icon_bag, icons::badge_size, icons::badge_size, icons::bag},
@@ -66,6 +68,9 @@ ArtBook::ArtBook(GlyphSource& hand) : hand_(hand)
     for (const story_end_art::Piece& piece : story_end_art::all())
         add(piece.name, piece.width, piece.height, piece.draw);
     add(photo_lanterns_cafe_name, photographs::width, photographs::height, [this] { return lanterns::cafe_name_photo(hand_); });
+    add(story_end_art::photo_station_board, photographs::width, photographs::height, [this] { return story_end_art::station_board(hand_); });
+    for (const backdrops::Backdrop& backdrop : backdrops::all())
+        add(backdrop.name, backdrops::width, backdrops::height, backdrop.draw);
     for (const stages::Stage& stage : stages::all())
         add(stage.name, stages::width, stages::height, [draw = stage.draw] { return draw(stages::Look::changed); });
     for (const targets::Target& target : targets::all())

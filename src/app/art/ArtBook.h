@@ -42,6 +42,7 @@ public:
     static constexpr std::string_view pipe_source = "pipe_source";
     static constexpr std::string_view icon_map = "icon_map";
     static constexpr std::string_view icon_guide = "icon_guide";
+    static constexpr std::string_view icon_nor = "icon_nor";
     static constexpr std::string_view icon_camera = "icon_camera";
     static constexpr std::string_view icon_album = "icon_album";
     static constexpr std::string_view icon_bag = "icon_bag";

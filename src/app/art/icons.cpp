@@ -87,6 +87,15 @@ Drawing guide()
     return d;
 }
 
+Drawing nor()
+{
+    Drawing d = badge({0.99f, 0.80f, 0.42f, 1.0f}, {0.93f, 0.52f, 0.22f, 1.0f});
+    // Nor's own sign: a lit sky lantern, the guide of the walk.
+    scenery::sky_lantern(d, {b * 0.5f, b * 0.5f}, b * 0.5f, scenery::Glow::left_out);
+    d.line({b * 0.36f, b * 0.77f}, {b * 0.64f, b * 0.77f}, b * 0.03f, white);
+    return d;
+}
+
 Drawing camera()
 {
     Drawing d = badge({0.35f, 0.78f, 0.78f, 1.0f}, {0.16f, 0.52f, 0.58f, 1.0f});

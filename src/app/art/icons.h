@@ -8,7 +8,8 @@ namespace pingxi::icons {
 // the story reveals the buttons.
 inline constexpr int badge_size = 128;
 Drawing map();     // a folded map with a pin: the map's views
-Drawing guide();   // a speech bubble: talk to the guide
+Drawing guide();   // a speech bubble: the chat with the guide
+Drawing nor();     // a sky lantern: the guide's line in the title box
 Drawing camera();  // the investigation's camera
 Drawing album();   // the photographs
 Drawing bag();     // the items

@@ -37,26 +37,6 @@ std::vector<Point> arc(Point centre, float rx, float ry, float from, float to, i
     return points;
 }
 
-Drawing station_board()
-{
-    Drawing d(photographs::width, photographs::height);
-    const float horizon = h * 0.52f;
-    sky(d, horizon);
-    hills(d, horizon);
-    rail_line(d, horizon, w * 0.70f);
-    // The guest house's board beside the station's exit, its name left to the reader.
-    d.rect({w * 0.10f, h * 0.30f}, {w * 0.12f, h * 0.80f}, palette::roof);
-    d.rect({w * 0.44f, h * 0.30f}, {w * 0.46f, h * 0.80f}, palette::roof);
-    d.rounded_rect({w * 0.06f, h * 0.22f}, {w * 0.50f, h * 0.46f}, 8.0f, palette::wood);
-    for (int i = 0; i < 4; ++i) {
-        const float x = w * (0.10f + 0.095f * static_cast<float>(i));
-        d.rounded_rect({x, h * 0.27f}, {x + w * 0.07f, h * 0.41f}, 4.0f, palette::paper);
-    }
-    sky_lantern(d, {w * 0.80f, h * 0.20f}, h * 0.16f);
-    vignette(d);
-    return d;
-}
-
 Drawing guest_house()
 {
     Drawing d(photographs::width, photographs::height);
@@ -201,8 +181,7 @@ Drawing bike_marker()
     return d;
 }
 
-constexpr std::array<Piece, 12> pieces = {{
-    {photo_station_board, pw, ph, station_board},
+constexpr std::array<Piece, 11> pieces = {{
     {photo_guest_house, pw, ph, guest_house},
     {photo_studio_loom, pw, ph, studio_loom},
     {photo_mailbox, pw, ph, mailbox},
@@ -219,5 +198,32 @@ constexpr std::array<Piece, 12> pieces = {{
 } // namespace
 
 std::span<const Piece> all() { return pieces; }
+
+Drawing station_board(GlyphSource& font)
+{
+    using namespace scenery;
+    Drawing d(photographs::width, photographs::height);
+    const float horizon = h * 0.52f;
+    sky(d, horizon);
+    hills(d, horizon);
+    rail_line(d, horizon, w * 0.70f);
+    // The guest house's board beside the station's exit, its name painted
+    // in cream on the wood; lantern smoke has darkened two of the four.
+    d.rect({w * 0.10f, h * 0.30f}, {w * 0.12f, h * 0.80f}, palette::roof);
+    d.rect({w * 0.44f, h * 0.30f}, {w * 0.46f, h * 0.80f}, palette::roof);
+    d.rounded_rect({w * 0.06f, h * 0.22f}, {w * 0.50f, h * 0.46f}, 8.0f, palette::wood);
+    d.rounded_rect({w * 0.075f, h * 0.24f}, {w * 0.485f, h * 0.44f}, 6.0f, Color{0.44f, 0.28f, 0.18f, 1.0f});
+    constexpr std::string_view name[] = {"明", "通", "雅", "舍"};
+    constexpr int size = 44;
+    for (int i = 0; i < 4; ++i) {
+        const float x = w * (0.095f + 0.098f * static_cast<float>(i));
+        d.handwrite(font, name[i], {x, h * 0.255f}, size, palette::paper, 0.0f);
+        if (i % 2 == 1)
+            d.ellipse({x + size * 0.5f, h * 0.33f}, size * 0.55f, size * 0.45f, Color{0.10f, 0.08f, 0.07f, 0.55f});
+    }
+    sky_lantern(d, {w * 0.80f, h * 0.20f}, h * 0.16f);
+    vignette(d);
+    return d;
+}
 
 } // namespace pingxi::story_end_art

@@ -5,6 +5,10 @@
 #include <span>
 #include <string_view>
 
+namespace pingxi {
+class GlyphSource;
+}
+
 namespace pingxi::story_end_art {
 
 // The pictures of the last Pingxi missions, the cafe's sign and the bike
@@ -32,5 +36,7 @@ struct Piece {
     Drawing (*draw)();
 };
 std::span<const Piece> all();
+// The photograph of the board by the station's exit, its name lettered with `font`.
+Drawing station_board(GlyphSource& font);
 
 } // namespace pingxi::story_end_art

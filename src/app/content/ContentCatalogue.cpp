@@ -21,6 +21,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {story, 6, 1, 2, "MissionTutorial1 steps 1 and 2 (chat)"},
         {story, 6, 3, 3, "MissionTutorial1 step 4, the question before answer row 1 (chat)"},
         {story, 6, 4, 7, "MissionTutorial1 steps 6 to 9 (chat)"},
+        {story, 7, 1, 3, "MissionTutorial1 step 5, the reply to the answer picked (chat)"},
         {story, 8, 1, 4, "MissionTutorial1 steps 11 to 14 (title)"},
         {story, 9, 1, 4, "MissionTutorial2 steps 1 to 4 (chat)"},
         {story, 10, 1, 2, "MissionTutorial2 steps 6 and 7 (chat)"},
@@ -33,6 +34,7 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {pingxi, 2, 1, 1, "Tandro_PingXi Opening step 8 (title)"},
         {pingxi, 2, 5, 5, "Tandro_PingXi, a start button tapped out of reach (title)"},
         {pingxi, 4, 1, 6, "MissionPingXi01 steps 1 to 6 (chat, plain chat)"},
+        {pingxi, 5, 1, 3, "MissionPingXi01 step 8, the reply to the answer picked (chat)"},
         {pingxi, 7, 1, 3, "MissionPingXi01 steps 12 to 14 (chat)"},
         {pingxi, 8, 1, 1, "MissionPingXi01 step 15 (title)"},
         {pingxi, 9, 1, 8, "MissionPingXi02 intro (chat)"},
@@ -52,6 +54,14 @@ const std::vector<ContentCatalogue::CellSpan>& ContentCatalogue::cells()
         {pingxi, 22, 1, 6, "MissionPingXi07 outro (title)"},
         {pingxi, 23, 1, 6, "MissionPingXi08 steps 1 to 6 (chat, plain chat)"},
         {pingxi, 24, 1, 4, "MissionPingXi08 steps 8 to 11 (chat)"},
+        {pingxi, 25, 1, 3, "AnswerHint of Item05_PingXiStation, after each wrong try"},
+        {pingxi, 26, 1, 3, "AnswerHint of Item06_MingTong, after each wrong try"},
+        {pingxi, 27, 1, 3, "AnswerHint of Item07_MeiYun, after each wrong try"},
+        {pingxi, 28, 1, 3, "AnswerHint of Item08_MailBox's first answer, after each wrong try"},
+        {pingxi, 29, 1, 3, "AnswerHint of Item08_MailBox's second answer, after each wrong try"},
+        {pingxi, 30, 1, 4, "Tandro_PingXi StoryEnd, Nor's farewell (chat)"},
+        {pingxi, 31, 1, 2, "Tandro_PingXi StoryEnd, before the end card (title)"},
+        {pingxi, 32, 1, 1, "Tandro_PingXi StoryEnd, while the letter's sentence is unwritten (title)"},
         {answers, 2, 1, 3, "ChatMessenger.PrepareToAnswer(2) in the Pingxi Opening (answer buttons)", Blank::hides_answer},
         {answers, 3, 1, 3, "ChatMessenger.PrepareToAnswer(3) in MissionPingXi01 (answer buttons)", Blank::hides_answer},
         {answers, 4, 1, 3, "ChatMessenger.PrepareToAnswer(4) in MissionPingXi04 (answer buttons)", Blank::hides_answer},
@@ -119,6 +129,19 @@ const std::vector<ContentCatalogue::AssetUse>& ContentCatalogue::polaroids()
         {"Polaroid_RAvaCafe", "RAvaCafe_Sign earns it"},
     };
     return uses;
+}
+
+const std::vector<ContentCatalogue::MapPlace>& ContentCatalogue::map_places()
+{
+    static const std::vector<MapPlace> places{
+        {"菁桐車站", "the opening and the first tutorial, at Jingtong"},
+        {"菁桐老街", "the second tutorial and the cafe"},
+        {"平溪車站", "the Pingxi opening's first mission and the fifth mission"},
+        {"平溪老街", "the Pingxi missions"},
+        {"平溪鐵道橋", "the second mission, the wall under the line"},
+        {"明通雅舍", "the station's hints (NorTalk_PingXi row 25) and the sixth mission"},
+    };
+    return places;
 }
 
 int ContentCatalogue::cell_count()

@@ -37,10 +37,17 @@ struct ContentCatalogue {
         std::string_view user;
     };
 
+    // A place the story sends the player to by its name: the map must name it.
+    struct MapPlace {
+        std::string_view name;
+        std::string_view user;
+    };
+
     static const std::vector<CellSpan>& cells();
     static const std::vector<ShopLandmark>& shops();
     static const std::vector<AssetUse>& items();
     static const std::vector<AssetUse>& polaroids();
+    static const std::vector<MapPlace>& map_places();
     // Every single cell of cells(), plus the name and mark of each shop.
     static int cell_count();
 };

@@ -10,10 +10,10 @@ bool MissionGate::running() const { return world().prefs().get_int(mission, 0) =
 
 void MissionGate::update()
 {
-    const bool shown_now = running();
+    const bool wanted = world().prefs().get_int(mission, 0) == shown_at || (also_while && also_while->active_self());
     for (SceneObject* shown : content)
-        if (shown->active_self() != shown_now)
-            shown->set_active(shown_now);
+        if (shown->active_self() != wanted)
+            shown->set_active(wanted);
 }
 
 } // namespace pingxi

@@ -16,10 +16,15 @@ class SceneObject;
 class MissionGate : public Component {
 public:
     std::string_view mission; // the mission's progress key
-    // Shown while the mission runs, hidden otherwise.
-    std::vector<SceneObject*> content;
-
     static constexpr int in_progress = 1;
+    static constexpr int done = 2;
+
+    // Shown while the mission's key is `shown_at`, hidden otherwise.
+    std::vector<SceneObject*> content;
+    int shown_at = in_progress;
+    // Also shown while this object is (null: never): what the mission leaves
+    // on screen when it ends, for instance.
+    SceneObject* also_while = nullptr;
 
     bool running() const;
 

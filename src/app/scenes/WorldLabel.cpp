@@ -14,7 +14,10 @@ namespace pingxi {
 void WorldLabel::update()
 {
     const Vec3 pixel = camera->world_to_screen_point(target->transform().transform_point(local_point));
-    const bool seen = target->active_in_hierarchy() && camera->object().active_in_hierarchy() && pixel.z > camera->near_plane;
+    const Vec2 screen = world().screen_size();
+    // A label goes when its point leaves the screen's sides.
+    const bool seen = target->active_in_hierarchy() && camera->object().active_in_hierarchy() && pixel.z > camera->near_plane
+        && pixel.x >= 0.0f && pixel.x <= screen.x;
     label->set_active(seen);
     if (!seen)
         return;
@@ -31,6 +34,10 @@ void WorldLabel::update()
         if (covers && camera->world_to_screen_point(foot).z > camera->near_plane)
             at.y = std::max(low.y, high.y) + half.y;
     }
+    // Never cut by the screen's side: while its point is on the screen, the
+    // label slides in to stay whole.
+    const float room = std::max(0.0f, screen.x / scaler->scale_factor(screen) * 0.5f - rect.size().x * 0.5f);
+    at.x = std::clamp(at.x, -room, room);
     rect.set_anchored_position({at.x, at.y, 0.0f});
 }
 

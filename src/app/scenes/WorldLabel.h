@@ -12,7 +12,8 @@ class Transform;
 
 // Keeps a widget of an interface canvas over a point of the 3D map, since the
 // renderer draws text only on canvases: the widget is shown while the object
-// it labels is shown and in front of the camera, and hidden otherwise. It
+// it labels is shown, on the screen and in front of the camera, and hidden
+// otherwise; near a side of the screen it slides in to stay whole. It
 // sits on an object that stays shown, as the widget's parent.
 class WorldLabel : public Component {
 public:

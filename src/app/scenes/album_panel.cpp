@@ -1,6 +1,7 @@
 // The album: a slot for each photograph of the content, locked until it is
 // got, and the preview card that turns over to the photograph's story.
 #include "app/content/CollectionContent.h"
+#include "app/scenes/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/PolaroidPreviewTrans.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/world.h"
+#include "story/Tandro_PingXi.h"
 
 #include <string>
 
@@ -83,6 +85,12 @@ AlbumPanel build_album_panel(World& world, const SceneContext& context)
         Text::Alignment::middle_left);
     album.close = &ui::button(world, "AlbumClose", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -30.0f}, .size = {190.0f, 135.0f}},
         ui::palette::lantern, "關閉", nullptr);
+    album.end_card = &ui::button(world, "EndCardAgain", root,
+        {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-240.0f, -40.0f}, .size = {260.0f, 96.0f}}, ui::palette::dusk, "旅程回顧", nullptr);
+    auto& again = root.add_component<MissionGate>();
+    again.mission = Tandro_PingXi::missions.back();
+    again.shown_at = MissionGate::done;
+    again.content = {&album.end_card->object()};
 
     // The slots come before the card, so that the card is drawn over them.
     std::vector<PolaroidState*> slots;

@@ -6,6 +6,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/world.h"
+#include "puzzles/AnswerHint.h"
 
 namespace pingxi::ui {
 
@@ -30,6 +31,19 @@ SceneObject& solved_card(World& world, SceneObject& panel, const Polaroid& photo
     label(world, "Done", solved, Place::top(820.0f, {1000.0f, 300.0f}), lines, 44.0f, palette::terminal);
     solved.set_active(false);
     return solved;
+}
+
+AnswerHint& answer_hint(World& world, SceneObject& board, const Place& place, const std::string& first, Item& item,
+    std::vector<InputField*> fields, std::vector<int> lengths, int hint_row)
+{
+    Text& lines = label(world, "Hint", board, place, first, 34.0f, palette::terminal, Text::Alignment::upper_left);
+    auto& hint = lines.object().add_component<AnswerHint>();
+    hint.Item = &item;
+    hint.KeyAnswer = std::move(fields);
+    hint.Length = std::move(lengths);
+    hint.HintRow = hint_row;
+    hint.Status = &lines;
+    return hint;
 }
 
 } // namespace pingxi::ui

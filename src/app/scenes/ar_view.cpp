@@ -5,6 +5,7 @@
 // aims the camera at it or away. Each tutorial's search is offered while its
 // mission runs.
 #include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/content/CollectionContent.h"
 #include "app/scenes/CameraFeed.h"
 #include "app/scenes/FirstSearchHint.h"
@@ -21,8 +22,6 @@
 #include "platform/ar/simulated_tracker.h"
 #include "platform/camera.h"
 #include "platform/halo.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/scene_object.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui/button.h"
@@ -33,7 +32,6 @@
 #include "story/Tutorial2.h"
 
 #include <cmath>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,36 +51,52 @@ constexpr ArClue second_search_clues[] = {
 };
 
 constexpr float feed_distance = 30.0f;
+// The view's height at a distance of one, from the AR camera's field of view.
+constexpr float view_height_per_distance = 1.155f;
 
-// An image target with a glowing lantern over it while it is found, its
+// An image target with a glowing sky lantern over it while it is found, its
 // `Check` beside its aiming button.
-SceneObject& add_target(World& world, SceneObject& parent, const ArClue& clue, SceneObject& check)
+SceneObject& add_target(World& world, SceneObject& parent, const ArClue& clue, SceneObject& check, const Sprite& lantern_picture)
 {
     SceneObject& target = world.create(std::string("Target ") + clue.target, &parent);
     target.transform().set_position(clue.at);
     target.add_component<ImageTarget>(clue.target);
     target.add_component<ARCameraTracked>().Check = &check;
     SceneObject& lantern = world.create("Lantern", &target);
-    auto& body = lantern.add_component<MeshRenderer>();
-    body.mesh = std::make_shared<const Mesh>(Mesh::box({1.6f, 2.2f, 1.6f}));
-    body.color = ui::palette::lantern;
-    body.shading = MeshRenderer::Shading::unlit;
+    constexpr float tall = 2.6f;
+    lantern.transform().local_scale = {tall * static_cast<float>(lantern_picture.width) / static_cast<float>(lantern_picture.height), tall, 1.0f};
+    lantern.add_component<SpriteRenderer>().sprite = &lantern_picture;
     auto& glow = lantern.add_component<Halo>();
-    glow.size = 2.6f;
+    glow.size = 3.2f;
     glow.color = {1.0f, 0.78f, 0.40f, 0.6f};
     return target;
 }
 
 } // namespace
 
+SceneObject* add_backdrop(World& world, const SimulatedTracker* simulated, SceneObject& parent, const Sprite* backdrop)
+{
+    if (!simulated || !backdrop)
+        return nullptr;
+    // Just before the default picture, as high as the view.
+    constexpr float at = feed_distance - 1.0f;
+    SceneObject& quad = world.create("Backdrop", &parent);
+    quad.transform().set_position({0.0f, 0.0f, at});
+    const float tall = at * view_height_per_distance;
+    quad.transform().local_scale = {tall * static_cast<float>(backdrop->width) / static_cast<float>(backdrop->height), tall, 1.0f};
+    quad.add_component<SpriteRenderer>().sprite = backdrop;
+    return &quad;
+}
+
 ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
-    std::string_view hint)
+    std::string_view hint, const Sprite* backdrop)
 {
     SceneObject& root = *view.root;
     SceneObject& canvas = *view.canvas;
     constexpr float first_row = 40.0f;
     ArSearch search;
     search.targets = &world.create(std::string(name) + " targets", &root);
+    add_backdrop(world, view.tracker, *search.targets, backdrop);
     search.controls = &ui::group(world, std::string(name) + " controls", canvas, Place::fill());
     for (std::size_t i = 0; i < clues.size(); ++i) {
         const ArClue& clue = clues[i];
@@ -92,7 +106,7 @@ ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::
             ui::palette::terminal);
         check.object().set_active(false);
         search.checks.push_back(&check.object());
-        add_target(world, *search.targets, clue, check.object());
+        add_target(world, *search.targets, clue, check.object(), *view.lantern);
 
         // On a real camera the player aims it, not buttons.
         if (view.tracker)
@@ -126,9 +140,11 @@ ArView build_ar_view(World& world, const SceneContext& context)
     camera.add_component<CamereAutoFocus>();
     SceneObject& feed = world.create("Camera Feed", &root);
     feed.transform().set_position({0.0f, 0.0f, feed_distance});
-    // The photograph's 4:3 over the whole height of the view.
-    feed.transform().local_scale = {feed_distance * 1.54f, feed_distance * 1.155f, 1.0f};
-    feed.add_component<SpriteRenderer>().sprite = context.art->find(ArtBook::clue_old_street);
+    // The old street's picture over the whole height of the view.
+    const Sprite* street = context.art->find(backdrops::jingtong_street);
+    const float tall = feed_distance * view_height_per_distance;
+    feed.transform().local_scale = {tall * static_cast<float>(street->width) / static_cast<float>(street->height), tall, 1.0f};
+    feed.add_component<SpriteRenderer>().sprite = street;
     if (tracker.camera_picture()) {
         auto& fitted = feed.add_component<CameraFeed>();
         fitted.tracker = &tracker;
@@ -142,10 +158,11 @@ ArView build_ar_view(World& world, const SceneContext& context)
 
     view.canvas = &canvas;
     view.tracker = simulated;
+    view.lantern = &context.art->lantern("");
     const ArSearch first = add_ar_search(world, view, "Tutorial1", first_search_clues, ProgressKeys::MissionTutorial1,
-        FirstSearchHint::aim_at_both);
+        FirstSearchHint::aim_at_both, street);
     const ArSearch second = add_ar_search(world, view, "Tutorial2", second_search_clues, ProgressKeys::MissionTutorial2,
-        ">對準老街長椅，等進度跑完_");
+        ">對準老街長椅，等進度跑完_", context.art->find(backdrops::jingtong_bench));
     // Which of the first search's clues is still to find; on the controls, which stay while the search counts.
     auto& first_hint = first.controls->add_component<FirstSearchHint>();
     first_hint.sign = first.checks[0];

@@ -144,7 +144,7 @@ BagPanel build_bag_panel(World& world, const SceneContext& context)
             break;
         case Puzzle::note:
             bag.File_Obj.push_back(&build_note_file(file, *item,
-                "咖啡　四十元\n熱茶　二十元\n礦工便當　六十元\n\n背面用鉛筆寫著：\n「下一站，平溪車站的售票口。\n窗上的字，會告訴你答案。」"));
+                "咖啡　四十元\n熱茶　二十元\n礦工便當　六十元\n\n背面是店長父親的鉛筆字：\n「出了平溪車站往左看，\n招牌上的地方，\n有人等著知道那封信的下落。」"));
             break;
         case Puzzle::station:
             bag.File_Obj.push_back(&build_station_file(file, *item, *photograph));

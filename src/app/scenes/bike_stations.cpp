@@ -3,6 +3,7 @@
 #include "app/art/ArtBook.h"
 #include "app/art/story_end_art.h"
 #include "app/render_map_data.h"
+#include "app/scenes/BikeStateTint.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -43,14 +44,15 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         marker.add_component<SpriteRenderer>().sprite = art.find(story_end_art::marker_bike);
         marker.add_component<MarkerBillboard>();
 
-        SceneObject& holder = ui::group(world, std::string("Name of YouBike ") + station.name, canvas, Place::fill());
+        // The name lies with the landmarks' names, under the chat and the bar.
+        SceneObject& holder = ui::group(world, std::string("Name of YouBike ") + station.name, *view.labels, Place::fill());
         Text& title = ui::plate(world, "Name", holder, Place::centre({}, {300.0f, 56.0f}), std::string("YouBike ") + station.name, 30.0f,
             ui::palette::lantern_soft);
         auto& over_marker = holder.add_component<WorldLabel>();
         over_marker.target = &marker;
         over_marker.camera = view.camera;
         over_marker.label = &title.object();
-        over_marker.scaler = &scaler;
+        over_marker.scaler = view.labels->get_component<CanvasScaler>();
         over_marker.keep_clear = &view.player->transform();
         over_marker.offset = {0.0f, -80.0f};
 
@@ -68,6 +70,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
             ui::palette::paper, Text::Alignment::middle_left);
         information.State = &ui::label(world, "State", panel.object(), Place::top(184.0f, {880.0f, 80.0f}), std::string("—"), 56.0f,
             ui::palette::terminal, Text::Alignment::middle_left);
+        panel.object().add_component<BikeStateTint>().State = information.State;
         information.Updated = &ui::label(world, "Updated", panel.object(), {.anchor = {0.0f, 1.0f}, .pivot = {0.0f, 1.0f}, .at = {40.0f, -280.0f}, .size = {680.0f, 90.0f}}, std::string(), 30.0f,
             Color{0.75f, 0.75f, 0.78f, 1.0f}, Text::Alignment::middle_left);
         SceneObject& shown = panel.object();

@@ -6,6 +6,7 @@
 #include "app/scenes/cafe_sign.h"
 
 #include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/art/story_end_art.h"
 #include "app/scenes/MissionGate.h"
 #include "app/scenes/aim_button.h"
@@ -137,6 +138,17 @@ void add_cafe_sign(World& world, const SceneContext& context, SceneObject& root,
     auto& gate = gate_object.add_component<MissionGate>();
     gate.mission = ProgressKeys::MissionRAvaCafe;
     gate.content = {&controls};
+    // The sign and the cafe behind it belong to this search alone: the
+    // others look elsewhere. They stay while the lit sign's card is up.
+    auto& sign_gate = gate_object.add_component<MissionGate>();
+    sign_gate.mission = ProgressKeys::MissionRAvaCafe;
+    sign_gate.content = {&target};
+    sign_gate.also_while = &finish;
+    target.set_active(false);
+    if (SceneObject* backdrop = add_backdrop(world, tracker, root, art.find(backdrops::cafe_front))) {
+        sign_gate.content.push_back(backdrop);
+        backdrop->set_active(false);
+    }
     controls.set_active(false);
 }
 

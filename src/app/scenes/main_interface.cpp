@@ -131,7 +131,9 @@ void add_chat_window(World& world, SceneObject& root, MainInterface& face)
 
 void add_story_panels(World& world, SceneObject& root, const ArtBook& art, MainInterface& face)
 {
-    Image& preview = ui::panel(world, "ChatMessenger_ImagePreview", root, Place::centre({0.0f, 260.0f}, {984.0f, 760.0f}), ui::palette::paper);
+    // Over the chat's older rows, under its header: the newest rows, a
+    // question about the picture among them, stay in sight below it.
+    Image& preview = ui::panel(world, "ChatMessenger_ImagePreview", root, Place::top(chat_header + 10.0f, {880.0f, 680.0f}), ui::palette::paper);
     face.clue_preview = &preview.object();
     face.clue_image = &ui::picture(world, "Picture", preview.object(), Place::fill(12.0f), nullptr);
     face.clue_preview->set_active(false);
@@ -165,7 +167,7 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     auto& guide_switch = root.add_component<NorSwitch>();
     face.guide = &guide_switch;
     const Sprite* guide = art.find(ArtBook::icon_guide);
-    bar_button_at(world, root, 0, "NorTitle", "Nor", guide).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::title_button); });
+    bar_button_at(world, root, 0, "NorTitle", "Nor", art.find(ArtBook::icon_nor)).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::title_button); });
     bar_button_at(world, root, 1, "NorChat", "聊天", guide).on_click([&guide_switch] { guide_switch.NorSwitch_Btn(NorSwitch::chat_button); });
 
     const std::array<std::pair<const char*, const Sprite*>, 4> features{{
@@ -177,9 +179,13 @@ MainInterface build_main_interface(World& world, const SceneContext& context)
     for (std::size_t i = 0; i < features.size(); ++i) {
         Button& button = bar_button_at(world, root, static_cast<int>(i) + 2, "FeaturesButton" + std::to_string(i), features[i].first,
             features[i].second);
-        // The later buttons pulse when they appear; the controller starts them.
-        if (i >= 1)
-            button.object().add_component<Animator>().set_enabled(false);
+        // The later buttons' badges pulse when they appear; the controller
+        // starts them. The button itself stays level with the others.
+        if (i >= 1) {
+            auto& pulse = button.object().add_component<Animator>();
+            pulse.target = button.object().find_child("Badge");
+            pulse.set_enabled(false);
+        }
         // The story shows each when it unlocks it, not while the content is on its way.
         button.object().set_active(false);
         face.features.push_back(&button);

@@ -18,7 +18,9 @@
 #include "puzzles/Item08_MailBox.h"
 #include "state/LoadGoogle.h"
 #include "story/AreaCheck.h"
+#include "puzzles/AnswerHint.h"
 #include "story/Tandro.h"
+#include "story/Tandro_PingXi.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
 
@@ -39,6 +41,7 @@ void build_map_scene(World& world, const SceneContext& context)
     BagPanel folder = build_bag_panel(world, context);
     AlbumPanel album = build_album_panel(world, context);
     PhotoPanel photo = build_photo_panel(world, context);
+    EndCardPanel end_card = build_end_card(world, context);
 
     auto& save = story.add_component<AccountData>();
     save.BagInventory = folder.bag;
@@ -67,6 +70,11 @@ void build_map_scene(World& world, const SceneContext& context)
     folder.root->get_components_in_children(mailboxes, true);
     for (Item08_MailBox* mailbox : mailboxes)
         mailbox->AccountData = &save;
+    // The typed-answer puzzles' hints are lines of the story tables.
+    std::vector<AnswerHint*> hints;
+    folder.root->get_components_in_children(hints, true);
+    for (AnswerHint* hint : hints)
+        hint->LoadGoogle = &loader;
 
     tandro.LoadGoogle = &loader;
     tandro.TitleChat_Obj = face.title_box;
@@ -133,6 +141,12 @@ void build_map_scene(World& world, const SceneContext& context)
         show_map();
     });
     album.close->on_click([&photographs] { photographs.set_active(false); });
+    SceneObject& ending = *end_card.root;
+    album.end_card->on_click([&photographs, &ending] {
+        photographs.set_active(false);
+        ending.set_active(true);
+    });
+    pingxi.controller->EndCard = &ending;
     SceneObject& photo_panel = *photo.root;
     photo.leave->on_click([&tandro, &photo_panel] {
         tandro.FirstInvestigationBack();

@@ -30,6 +30,7 @@ class NorSwitch;
 class ObjectiveLine;
 class SceneObject;
 class SimulatedTracker;
+class StoryEndCard;
 class Tutorial1;
 class Tutorial2;
 class Text;
@@ -38,6 +39,7 @@ class Wayfinder;
 class World;
 struct Item;
 struct Polaroid;
+struct Sprite;
 
 // "_Home", the map view: the map, its camera, the player's marker and the
 // main area's landmarks with their labels.
@@ -113,8 +115,18 @@ SceneObject& build_note_file(const PuzzleFile& file, Item& item, const char* tex
 struct AlbumPanel {
     SceneObject* root = nullptr;
     Button* close = nullptr;
+    // Shown once the last mission is done: the end card again.
+    Button* end_card = nullptr;
 };
 AlbumPanel build_album_panel(World& world, const SceneContext& context);
+
+// "EndCard", shown when the story is done and again from the album.
+struct EndCardPanel {
+    SceneObject* root = nullptr;
+    StoryEndCard* card = nullptr;
+    Button* close = nullptr;
+};
+EndCardPanel build_end_card(World& world, const SceneContext& context);
 
 // "_AR", the investigation view: the AR camera and its tracker, the image
 // targets with their content, the two tutorial searches, and on-screen
@@ -126,6 +138,8 @@ struct ArView {
     Tutorial2* second_search = nullptr;
     SceneObject* canvas = nullptr;
     SimulatedTracker* tracker = nullptr; // null on a real camera
+    // What floats over a found target: a sky lantern, paper on its frame.
+    const Sprite* lantern = nullptr;
 };
 ArView build_ar_view(World& world, const SceneContext& context);
 
@@ -146,7 +160,10 @@ struct ArSearch {
     Text* count = nullptr;
 };
 ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::span<const ArClue> clues, std::string_view mission,
-    std::string_view hint);
+    std::string_view hint, const Sprite* backdrop);
+// The place a search stands in, behind its targets while the search is
+// offered, when the view has no camera picture to show instead.
+SceneObject* add_backdrop(World& world, const SimulatedTracker* simulated, SceneObject& parent, const Sprite* backdrop);
 
 // "Photo": the tutorial photograph, which the first search shows when it is
 // done, with the button that leaves the investigation.

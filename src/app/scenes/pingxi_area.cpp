@@ -4,6 +4,8 @@
 // stays off until the area check switches it on.
 #include "app/content/CollectionContent.h"
 #include "app/render_map_data.h"
+#include "app/art/ArtBook.h"
+#include "app/art/backdrops.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/map_scene_parts.h"
@@ -74,9 +76,13 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
     check.transform().set_position(context.projection->to_map(*context.map->area_check));
 
     const ArView& ar = *parts.ar;
-    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_");
-    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_");
-    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_");
+    const ArtBook& art = *context.art;
+    const ArSearch first = add_ar_search(world, ar, "MissionPingXi01", first_clues, Tandro_PingXi::missions[0], ">對準月台邊的天燈，等進度跑完_",
+        art.find(backdrops::pingxi_platform));
+    const ArSearch second = add_ar_search(world, ar, "MissionPingXi02", second_clues, Tandro_PingXi::missions[1], ">對準牆上的記號，等進度跑完_",
+        art.find(backdrops::rail_wall));
+    const ArSearch third = add_ar_search(world, ar, "MissionPingXi03", third_clues, Tandro_PingXi::missions[2], ">對準天燈店招牌，等進度跑完_",
+        art.find(backdrops::lantern_street));
     auto& platform = world.create("Mission1_Complete", first.targets).add_component<Mission1_Complete>();
     platform.LoadText = first.count;
     platform.MainUI = parts.face->root;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace pingxi {
 
@@ -13,6 +14,7 @@ class MapProjection;
 class SceneLoader;
 class SceneObject;
 struct MapData;
+struct RgbaImage;
 
 // What the scene builders make their scenes from: the program owns all of
 // it for as long as scenes are loaded.
@@ -27,6 +29,9 @@ struct SceneContext {
     const BikeShare* bikes = nullptr;
     // Puts a camera's tracker on the AR camera; empty: the simulated tracker.
     std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
+    // Keeps the end card's keepsake picture: true with where, or false with
+    // what went wrong; empty: the front end keeps no pictures.
+    std::function<bool(const RgbaImage& picture, std::string& where)> keep_picture = nullptr;
 };
 
 } // namespace pingxi

@@ -70,8 +70,9 @@ SceneObject& build_studio_file(const PuzzleFile& file, Item& item, Polaroid& pho
             {.anchor = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f}, .at = {fx, -980.0f}, .size = {200.0f, 140.0f}}, std::string("_"), 110.0f,
             ui::palette::lantern_soft);
     }
-    ui::label(world, "Hint", board, Place::top(1150.0f, {1000.0f, 80.0f}), std::string(">數字對了，下面會拼出一個字_"), 34.0f,
-        ui::palette::terminal, Text::Alignment::middle_left);
+    // Row 27 of the Pingxi story table: the studio's hints.
+    ui::answer_hint(world, board, Place::top(1150.0f, {1000.0f, 260.0f}), ">數字對了，下面會拼出美雲老師的記號_", item, puzzle.KeyAnswer,
+        {1, 1, 1, 1}, 27);
     // The skylight's shutter lies over the card and swings up out of the way.
     Image& shutter = ui::panel(world, "SkyLight", board, Place::top(130.0f, {1000.0f, 600.0f}), Color{0.30f, 0.22f, 0.18f, 0.96f});
     shutter.raycast_target = false;

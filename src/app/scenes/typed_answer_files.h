@@ -7,9 +7,11 @@
 #include "app/scenes/ui_builder.h"
 
 #include <string>
+#include <vector>
 
 namespace pingxi {
 
+class AnswerHint;
 class InputField;
 class Item08_MailBox;
 
@@ -25,6 +27,10 @@ InputField& answer_field(World& world, std::string name, SceneObject& parent, co
 // The solved view every typed-answer file ends on: the photograph earned and
 // the terminal's last lines.
 SceneObject& solved_card(World& world, SceneObject& panel, const Polaroid& photograph, const std::string& lines);
+// The terminal lines under the fields: `first` until a try goes wrong, then
+// the hints of the story table's row `hint_row` (AnswerHint).
+AnswerHint& answer_hint(World& world, SceneObject& board, const Place& place, const std::string& first, Item& item,
+    std::vector<InputField*> fields, std::vector<int> lengths, int hint_row);
 } // namespace ui
 
 } // namespace pingxi
