@@ -126,7 +126,7 @@ int check_content(const std::filesystem::path& content_dir, std::FILE* out)
     for (std::string& problem : find_content_problems(tables))
         problems.push_back(std::move(problem));
     std::string map_error;
-    if (const auto map = MapData::load(content_dir / MapData::content_file, MapProjection{}, map_error)) {
+    if (const auto map = MapData::load(content_dir, MapProjection{}, map_error)) {
         std::vector<std::string> names;
         for (const MapData::Place& place : map->places)
             names.push_back(place.name);

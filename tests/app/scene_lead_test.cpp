@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, SceneLeadFrom,
         Moment{"second Pingxi mission next", with(main_area_done, {{"MissionPingXi01", 2}}), true, "MissionPingXi02", "鐵道橋下", -1},
         Moment{"fifth Pingxi mission next",
             with(main_area_done, {{"MissionPingXi01", 2}, {"MissionPingXi02", 2}, {"MissionPingXi03", 2}, {"MissionPingXi04", 2}}), true,
-            "MissionPingXi05", "車站售票口", -1},
+            "MissionPingXi05", "車站出口", -1},
         Moment{"third Pingxi mission left running", with(main_area_done, {{"MissionPingXi01", 2}, {"MissionPingXi02", 2}, {"MissionPingXi03", 1}}),
             true, "MissionPingXi03", "天燈店", ObjectiveCells::first_mission_row + 5}));
 
