@@ -27,7 +27,7 @@ constexpr int features_at_full_size = 600;
 // The target as seen from a steep side, turned this far off the camera's axis.
 constexpr float side_view_degrees = 55.0f;
 constexpr int side_axes = 8;
-constexpr float side_view_sizes[] = {0.8f, 0.5f, 0.32f, 0.2f};
+constexpr float side_view_sizes[] = {0.7f, 0.4f, 0.22f};
 // A camera picture's features: at most this many in each cell of a grid, so
 // that a print in clutter keeps its own; at four sizes, for a print near and
 // for a blurred picture, which is sharper smaller.
