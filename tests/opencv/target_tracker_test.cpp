@@ -93,8 +93,9 @@ TEST_P(TrackedFootage, FindsEachTargetSoonAndWhereItLiesAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, TrackedFootage,
-    ::testing::Values(Footage{"size 40 %", 0.95, 0}, Footage{"half covered", 0.9, 1}, Footage{"two targets", 0.9, 1},
-        Footage{"size 20 %", 0.8, 2}, Footage{"dim ×0.12", 0.8, 2}, Footage{"lettered background", 0.8, 2}, Footage{"phone mix", 0.7, 3}),
+    ::testing::Values(Footage{"size 40 %", 0.95, 0}, Footage{"half covered", 0.95, 1}, Footage{"two targets", 0.95, 1},
+        Footage{"size 20 %", 0.9, 2}, Footage{"dim ×0.12", 0.9, 2}, Footage{"lettered background", 0.9, 2}, Footage{"phone mix", 0.9, 2},
+        Footage{"size 15 %", 0.8, 4}, Footage{"tilt 60°", 0.8, 5}),
     [](const ::testing::TestParamInfo<Footage>& info) {
         std::string name;
         for (const char c : std::string(info.param.condition))

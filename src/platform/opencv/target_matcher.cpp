@@ -26,7 +26,8 @@ constexpr int sizes = 7;
 constexpr int features_at_full_size = 600;
 // The target as seen from a steep side, turned this far off the camera's axis.
 constexpr float side_view_degrees = 55.0f;
-constexpr float side_view_sizes[] = {0.8f, 0.5f, 0.32f, 0.2f};
+constexpr int side_axes = 8;
+constexpr float side_view_sizes[] = {0.7f, 0.4f, 0.22f};
 // A camera picture's features: at most this many in each cell of a grid, so
 // that a print in clutter keeps its own; at four sizes, for a print near and
 // for a blurred picture, which is sharper smaller.
@@ -149,36 +150,43 @@ cv::Mat inside_of(const cv::Mat& picture, const cv::Matx33d& homography, cv::Siz
     const double sy = size.height * (1.0 - 2.0 * frame_margin) / thumbnail.height;
     const cv::Matx33d from_thumbnail(sx, 0, x0, 0, sy, y0, 0, 0, 1);
     cv::Mat small;
-    cv::warpPerspective(picture, small, cv::Mat(homography * from_thumbnail), thumbnail, cv::INTER_AREA | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::warpPerspective(picture, small, cv::Mat(homography * from_thumbnail), thumbnail, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     cv::GaussianBlur(small, small, cv::Size(0, 0), 1.2);
     return small;
 }
 
-// A view of the target picture through `view` (target pixels to the view's),
-// on grey paper a little larger than it.
+// A view of the target picture at `size` of it, given `shape` (target pixels
+// to the view's, at the target's size), on grey paper a little larger than it.
 struct View {
     cv::Mat grey;
     cv::Matx33d to_target;
 };
 
-View view_of(const cv::Mat& target, const cv::Matx33d& view)
+View view_of(const cv::Mat& target, float size, const cv::Matx33d& shape)
 {
-    const auto corners = corners_through(view, target.size());
+    // Shrunk first as a lens averages it, then given its shape: a warp alone
+    // would alias a small view.
+    cv::Mat small = target;
+    if (size < 1.0f)
+        cv::resize(target, small, cv::Size(), size, size, cv::INTER_AREA);
+    const cv::Matx33d shrink(static_cast<double>(small.cols) / target.cols, 0, 0, 0, static_cast<double>(small.rows) / target.rows, 0, 0, 0, 1);
+    const cv::Matx33d view = shrink * shape * shrink.inv();
+    const auto corners = corners_through(view, small.size());
     cv::Rect2f box = cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
     constexpr float pad = 24.0f;
     const cv::Matx33d shift(1, 0, pad - box.x, 0, 1, pad - box.y, 0, 0, 1);
     const cv::Matx33d placed = shift * view;
     View made;
-    const cv::Size size(static_cast<int>(box.width + 2 * pad), static_cast<int>(box.height + 2 * pad));
-    cv::warpPerspective(target, made.grey, cv::Mat(placed), size, cv::INTER_AREA, cv::BORDER_CONSTANT, cv::Scalar(128));
-    made.to_target = placed.inv();
+    const cv::Size seen(static_cast<int>(box.width + 2 * pad), static_cast<int>(box.height + 2 * pad));
+    cv::warpPerspective(small, made.grey, cv::Mat(placed), seen, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(128));
+    made.to_target = (placed * shrink).inv();
     return made;
 }
 
-// The target picture shrunk to `size` of it and turned `degrees` away about
-// an axis through its centre along `axis` (0 right, 1 down, ...), seen with a
-// little perspective.
-cv::Matx33d side_view(cv::Size target, float size, float degrees, int axis)
+// The target picture turned `degrees` away about an axis through its centre
+// (axis 0 and 2 upright, 1 and 3 level; which edge comes nearer by which),
+// seen with a little perspective.
+cv::Matx33d upright_side_view(cv::Size target, float degrees, int axis)
 {
     const float w = static_cast<float>(target.width);
     const float h = static_cast<float>(target.height);
@@ -196,9 +204,20 @@ cv::Matx33d side_view(cv::Size target, float size, float degrees, int axis)
         const float far = 2.0f - near;
         to = {{{w * 0.5f * (1 - near), 0}, {w * 0.5f * (1 + near), 0}, {w * 0.5f * (1 + far), h * squeeze}, {w * 0.5f * (1 - far), h * squeeze}}};
     }
-    for (cv::Point2f& p : to)
-        p *= size;
     return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
+}
+
+// The same about eight axes: the four upright and level ones, and four
+// slanting half-way between, the view turned in its plane by an eighth.
+cv::Matx33d side_view(cv::Size target, float degrees, int axis)
+{
+    if (axis < 4)
+        return upright_side_view(target, degrees, axis);
+    const double c = std::cos(CV_PI / 4.0);
+    const double x = target.width * 0.5;
+    const double y = target.height * 0.5;
+    const cv::Matx33d turn(c, -c, x - c * x + c * y, c, c, y - c * x - c * y, 0, 0, 1);
+    return turn * upright_side_view(target, degrees, axis - 4) * turn.inv();
 }
 
 } // namespace
@@ -287,9 +306,9 @@ struct TargetMatcher::Features {
     cv::Mat descriptors;
     std::unique_ptr<DescriptorIndex> index;
 
-    void add(std::size_t target, const cv::Mat& grey, const cv::Matx33d& view, int features)
+    void add(std::size_t target, const cv::Mat& grey, float size, const cv::Matx33d& shape, int features)
     {
-        const View seen = view_of(grey, view);
+        const View seen = view_of(grey, size, shape);
         cv::Ptr<cv::ORB> detector = cv::ORB::create(features, 1.2f, 1, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, corner_threshold);
         std::vector<cv::KeyPoint> keypoints;
         cv::Mat descriptors;
@@ -331,12 +350,11 @@ TargetMatcher::TargetMatcher(std::span<const TargetPicture> targets) : features_
         features_->targets.back().thumbnail = inside_of(grey, cv::Matx33d::eye());
         float size = 1.0f;
         for (int i = 0; i < sizes; ++i, size *= size_step) {
-            const cv::Matx33d shrink(size, 0, 0, 0, size, 0, 0, 0, 1);
-            features_->add(t, grey, shrink, std::max(60, static_cast<int>(features_at_full_size * size)));
+            features_->add(t, grey, size, cv::Matx33d::eye(), std::max(60, static_cast<int>(features_at_full_size * size)));
         }
-        for (int axis = 0; axis < 4; ++axis)
+        for (int axis = 0; axis < side_axes; ++axis)
             for (float view_size : side_view_sizes)
-                features_->add(t, grey, side_view(grey.size(), view_size, side_view_degrees, axis),
+                features_->add(t, grey, view_size, side_view(grey.size(), side_view_degrees, axis),
                     std::max(50, static_cast<int>(features_at_full_size * view_size * 0.6f)));
     }
     features_->index = std::make_unique<DescriptorIndex>(features_->descriptors);

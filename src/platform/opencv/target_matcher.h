@@ -36,7 +36,7 @@ struct Sighting {
 // from steep sides; a camera picture's features, spread over the whole
 // picture, are matched against each target on its own, and a homography on
 // which enough of them agree, over the target's inside and not its frame
-// alone, places the ones found.
+// alone, places the ones found, if what it puts over the target looks like it.
 class TargetMatcher {
 public:
     explicit TargetMatcher(std::span<const TargetPicture> targets);
