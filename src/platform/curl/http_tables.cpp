@@ -106,6 +106,10 @@ HttpTables::Reply HttpTables::perform(const TableRequest& call)
     headers.add("Accept: application/json");
     if (!token_.empty())
         headers.add("Authorization: Bearer " + token_);
+    // The service's device cookie, kept while the game runs: it lets this
+    // device log in although strangers fail at the account.
+    if (!device_cookie_.empty())
+        headers.add("Cookie: " + device_cookie_);
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -116,9 +120,6 @@ HttpTables::Reply HttpTables::perform(const TableRequest& call)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodySink::take);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    // The service's device cookie, kept in the handle while the game runs:
-    // it lets this device log in although strangers fail at the account.
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     if (!options_.ca_file.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, options_.ca_file.c_str());
     if (std::string_view(call.method) != "GET") {
@@ -142,6 +143,12 @@ HttpTables::Reply HttpTables::perform(const TableRequest& call)
         curl_header* retry = nullptr;
         if (curl_easy_header(curl, "Retry-After", 0, CURLH_HEADER, -1, &retry) == CURLHE_OK)
             reply.retry_after = std::strtol(retry->value, nullptr, 10);
+        curl_header* cookie = nullptr;
+        if (curl_easy_header(curl, "Set-Cookie", 0, CURLH_HEADER, -1, &cookie) == CURLHE_OK) {
+            // Its name and value; the attributes after them are the service's business.
+            const std::string_view line = cookie->value;
+            device_cookie_ = std::string(line.substr(0, line.find(';')));
+        }
     }
     // The handle must not keep pointers into this call's buffers.
     curl_easy_reset(curl);

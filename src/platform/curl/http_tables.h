@@ -57,6 +57,7 @@ private:
     // Worker only.
     void* curl_ = nullptr;
     std::string token_;
+    std::string device_cookie_; // "name=value", as the service last set it
     std::thread worker_;
 };
 
