@@ -428,6 +428,7 @@ TEST_P(CloudSaveStores, EveryStoreKeepsTheSaveRowsRules)
         {"a negative number", R"({"Account":"rowan","MPX01":-1})", {}},
         {"text in a progress cell", R"({"Account":"rowan","MPX01":"2"})", {}},
         {"a fraction", R"({"Account":"rowan","MPX01":1.5})", {}},
+        {"a record larger than a save row ever is", R"({"Account":"rowan",)" + std::string(4096, ' ') + R"("MPX01":3})", {}},
         {"an older device behind", R"({"Account":"rowan","MPX01":0,"PXI08":1})",
             {{"MPX01", 1}, {"PXP02", 2}, {"PXI08", 1}}},
     };

@@ -500,6 +500,8 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
         const bool own_rows = !match || (match->field == account_data_owner && match->value == *session_);
         if (!own_record || !own_rows)
             error = "only the session account's own row may be written";
+        else if (record_json.size() > tables::SaveRecord::largest_body)
+            error = "a save record is at most " + std::to_string(tables::SaveRecord::largest_body) + " bytes";
         else
             sent_row = tables::SaveRecord::row_of(*record, error);
     }
