@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -368,6 +369,85 @@ TEST_P(CloudSaveStores, NoProgressIsLost)
         SCOPED_TRACE(c.name);
         c.play(*this, "player" + std::to_string(++number));
     }
+}
+
+// What one store operation came to: its answer, or nothing when it failed.
+std::optional<json> ask(RemoteTables& tables, const std::function<void()>& operation)
+{
+    std::optional<json> answer;
+    bool done = false;
+    const auto answers = tables.subscribe([&](const TableResponse& response) {
+        answer = json::parse(response.payload, nullptr, false);
+        done = true;
+    });
+    const auto failures = tables.subscribe_failures([&](QueryKind, std::string_view) { done = true; });
+    operation();
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        tables.deliver();
+    }
+    tables.unsubscribe(answers);
+    tables.unsubscribe(failures);
+    EXPECT_TRUE(done) << "no answer in 15 s";
+    return answer;
+}
+
+// A whole save row: the account, then its 24 progress cells, those not named at 0.
+json save_row(const std::string& account, const std::map<std::string, int>& progress)
+{
+    json row = json::array({account});
+    for (const char* group : {"MPX", "PXI", "PXP"})
+        for (int n = 1; n <= 8; ++n) {
+            const auto cell = progress.find(group + std::string("0") + std::to_string(n));
+            row.push_back(cell == progress.end() ? 0 : cell->second);
+        }
+    return row;
+}
+
+// The save row's rules answer alike on every store: a record that is not a
+// save record is refused whole, and a write keeps each progress cell at the
+// larger value and answers with the whole row.
+TEST_P(CloudSaveStores, EveryStoreKeepsTheSaveRowsRules)
+{
+    Log log;
+    GameRun::quiet(log);
+    const auto tables = cloud->client(log);
+    const auto registered = ask(*tables, [&] { tables->register_account("rowan", "pw-rowan"); });
+    ASSERT_TRUE(registered);
+    ASSERT_EQ((*registered)["registered"], true) << *registered;
+
+    struct Case {
+        const char* name;
+        std::string record;
+        std::map<std::string, int> row; // empty when refused
+    };
+    const Case cases[] = {
+        {"a new row", R"({"Account":"rowan","MPX01":1,"PXP02":2})", {{"MPX01", 1}, {"PXP02", 2}}},
+        {"a field the save row does not have", R"({"Account":"rowan","MPX01":2,"Bogus":1})", {}},
+        {"a negative number", R"({"Account":"rowan","MPX01":-1})", {}},
+        {"text in a progress cell", R"({"Account":"rowan","MPX01":"2"})", {}},
+        {"a fraction", R"({"Account":"rowan","MPX01":1.5})", {}},
+        {"a record larger than a save row ever is", R"({"Account":"rowan",)" + std::string(4096, ' ') + R"("MPX01":3})", {}},
+        {"an older device behind", R"({"Account":"rowan","MPX01":0,"PXI08":1})",
+            {{"MPX01", 1}, {"PXP02", 2}, {"PXI08", 1}}},
+    };
+    json stored = json::array();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto written = ask(*tables, [&] { tables->update_objects("AccountData", "Account", "rowan", c.record); });
+        if (c.row.empty()) {
+            EXPECT_FALSE(written) << *written;
+        } else {
+            stored = json::array({save_row("rowan", c.row)});
+            ASSERT_TRUE(written);
+            EXPECT_EQ(*written, stored);
+        }
+        EXPECT_EQ(ask(*tables, [&] { tables->get_objects("AccountData", "Account", "rowan"); }), stored);
+    }
+    EXPECT_FALSE(ask(*tables, [&] { tables->create_object("AccountData", R"({"Account":"rowan"})"); }))
+        << "a create finds the account's row";
+    EXPECT_EQ(ask(*tables, [&] { tables->get_objects("AccountData", "Account", "rowan"); }), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloudSaveStores,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace pingxi {
@@ -73,6 +74,18 @@ protected:
         tables.deliver();
         EXPECT_TRUE(responses.empty()) << responses.front().payload;
         EXPECT_TRUE(log.contains(reason)) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+    }
+
+    // A whole save row: the account, then its 24 progress cells, those not named at 0.
+    static json save_row(const std::string& account, const std::map<std::string, int>& progress = {})
+    {
+        json row = json::array({account});
+        for (const char* group : {"MPX", "PXI", "PXP"})
+            for (int n = 1; n <= 8; ++n) {
+                const auto cell = progress.find(group + std::string("0") + std::to_string(n));
+                row.push_back(cell == progress.end() ? 0 : cell->second);
+            }
+        return row;
     }
 
     Log log;
@@ -478,9 +491,9 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
 
     tables->login("amy", "pw-amy");
     answer(*tables);
-    EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["amy",0]])"));
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy")}));
     tables->get_objects("AccountData", "Account", "amy");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",0]])"));
+    EXPECT_EQ(answer(*tables), json::array({save_row("amy")}));
     tables->get_objects("AccountData", "Account", "bob");
     expect_refused(*tables, "only the session account's own row may be read");
     tables->get_objects("AccountData", "MPX01", "2");
@@ -509,7 +522,7 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
         expect_refused(*tables, not_own);
     }
     tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":2})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2]])"));
+    EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"MPX01", 2}})}));
 
     tables->login("bob", "wrong");
     answer(*tables);
@@ -517,7 +530,8 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
     expect_refused(*tables, no_session);
     tables->login("bob", "pw-bob");
     answer(*tables);
-    EXPECT_EQ(table(*tables, "AccountData"), json::parse(R"([["bob",2]])")) << "amy's update touched only her row";
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("bob", {{"MPX01", 2}})}))
+        << "amy's update touched only her row";
 }
 
 // The cells that the story reads, by table: row, then first and last column.
@@ -576,6 +590,33 @@ TEST_F(SqliteTablesTest, ShippedContentLoadsWithEveryCellTheStoryReads)
 
 namespace pingxi {
 namespace {
+
+// A store written before the save row had fixed columns: the row holds only
+// the fields once sent, in their order, and a column the service does not
+// know. Its progress stays; a write fills in the rest.
+TEST_F(SqliteTablesTest, AnOlderSaveRowKeepsItsProgressAndGainsTheMissingCells)
+{
+    const auto file = dir / "tables.db";
+    {
+        auto tables = open(file);
+        ASSERT_TRUE(tables);
+        ASSERT_TRUE(tables->replace_table("AccountData", CsvTable{{"PXP01", "Account", "MPX01", "Note"}, {{"1", "amy", "2", "x"}}}));
+        tables->register_account("amy", "pw-amy");
+        ASSERT_EQ(answer(*tables)["registered"], true);
+    }
+    auto tables = open(file);
+    ASSERT_TRUE(tables);
+    tables->login("amy", "pw-amy");
+    ASSERT_EQ(answer(*tables)["accepted"], true);
+    tables->create_object("AccountData", R"({"Account":"amy"})");
+    expect_refused(*tables, "the account has its save row; update it");
+    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":1,"MPX02":2})");
+    // The old columns in their place, then the save row's others in its order.
+    json expected = json::array({1, "amy", 2, "x", 2});
+    while (expected.size() < 26)
+        expected.push_back(0);
+    EXPECT_EQ(answer(*tables), json::array({expected}));
+}
 
 TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttemptHoldsTheSession)
 {

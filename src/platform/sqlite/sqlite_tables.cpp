@@ -4,6 +4,8 @@
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 
+#include "SaveRecord.h"
+
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -488,7 +490,9 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     std::optional<Json> record;
     if (error.empty())
         record = parse_record(record_json, error);
-    if (error.empty() && table == account_data_table) {
+    const bool save_row = table == account_data_table;
+    std::optional<Json> sent_row;
+    if (error.empty() && save_row) {
         // The save row names its account; a write may neither name another
         // account nor reach rows by anything but the session's own name.
         const auto owner = record->find(account_data_owner);
@@ -496,7 +500,21 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
         const bool own_rows = !match || (match->field == account_data_owner && match->value == *session_);
         if (!own_record || !own_rows)
             error = "only the session account's own row may be written";
+        else if (record_json.size() > tables::SaveRecord::largest_body)
+            error = "a save record is at most " + std::to_string(tables::SaveRecord::largest_body) + " bytes";
+        else
+            sent_row = tables::SaveRecord::row_of(*record, error);
     }
+    if (sent_row) {
+        // The row is written whole, in the service's column order; a create
+        // finds the account's own row, which only an update may change.
+        Json full = Json::object();
+        for (std::size_t i = 0; i < tables::SaveRecord::columns().size(); ++i)
+            full[tables::SaveRecord::columns()[i]] = (*sent_row)[i];
+        record = std::move(full);
+    }
+    const Match own_row{account_data_owner, session_ ? std::string_view(*session_) : std::string_view()};
+    const Match* rows_to_write = sent_row ? &own_row : match;
     if (!error.empty()) {
         post_failure(kind, table, error);
         return;
@@ -516,7 +534,8 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     };
     std::vector<StoredRow> matching;
     bool damaged = false;
-    const auto match_column = match ? std::find(header.begin(), header.end(), match->field) : header.end();
+    const auto match_column
+        = rows_to_write ? std::find(header.begin(), header.end(), rows_to_write->field) : header.end();
     if (match_column != header.end()) {
         const auto keep = [&](std::int64_t position, const std::string& cells) {
             Json parsed = Json::parse(cells, nullptr, false);
@@ -526,7 +545,7 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
         auto& query = fresh(select_matching_)
                           .bind(1, table)
                           .bind(2, cell_path(static_cast<std::size_t>(match_column - header.begin())))
-                          .bind(3, match->value);
+                          .bind(3, rows_to_write->value);
         if (!each_row(query, db_, keep, error)) {
             post_failure(kind, table, error);
             return;
@@ -534,6 +553,10 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     }
     if (damaged) {
         post_failure(kind, table, "a stored row is damaged");
+        return;
+    }
+    if (sent_row && !match && !matching.empty()) {
+        post_failure(kind, table, "the account has its save row; update it");
         return;
     }
 
@@ -551,13 +574,18 @@ void SqliteTables::write_record(QueryKind kind, std::string_view table, std::str
     Json written = Json::array();
     if (matching.empty())
         matching.push_back({-1, Json::array()});
-    // A save row's progress cells only grow: a device behind another cannot undo its progress.
-    const bool keep_larger = table == account_data_table;
     for (auto& row : matching) {
-        for (const auto& [column, value] : cells) {
-            const bool both_numbers = column < row.cells.size() && row.cells[column].is_number_integer()
-                && value.is_number_integer();
-            put_cell(row.cells, column, keep_larger && both_numbers ? std::max(row.cells[column], value) : value);
+        if (sent_row) {
+            // A save row's progress cells only grow: a device behind another cannot undo its progress.
+            Json stored = Json::array();
+            for (const auto& [column, value] : cells)
+                stored.push_back(column < row.cells.size() ? row.cells[column] : Json(0));
+            const Json merged = tables::SaveRecord::merged(stored, *sent_row);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                put_cell(row.cells, cells[i].first, merged[i]);
+        } else {
+            for (const auto& [column, value] : cells)
+                put_cell(row.cells, column, value);
         }
         if (row.position < 0)
             stored = stored && insert_row(table, dump(row.cells));

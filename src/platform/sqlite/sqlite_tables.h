@@ -24,7 +24,10 @@ namespace pingxi {
 // Cells are JSON values: text stays text and numbers stay numbers. Accounts
 // live in the same file; a password costs one argon2id hash (a fraction of a
 // second) when it is registered or checked, so that work goes to a thread of
-// its own and its answer comes at a later frame, in the order asked.
+// its own and its answer comes at a later frame, in the order asked. Save
+// rows follow the table service's own rules (its SaveRecord): a record that is
+// not a save record is refused whole, a row is written whole, its progress
+// only grows, and an account has one row.
 class SqliteTables final : public RemoteTables {
 public:
     // Opens (creating) the store at `database`, or in memory for ":memory:",
