@@ -75,16 +75,11 @@ std::optional<double> degrees(const Json& object, const char* key, double limit)
     const auto found = object.find(key);
     if (found == object.end())
         return std::nullopt;
-    double value = 0.0;
-    if (found->is_number())
-        value = found->get<double>();
-    else if (found->is_string()) {
-        const std::string& text = found->get_ref<const std::string&>();
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || text.empty())
-            return std::nullopt;
-    } else
+    // Text is read as JSON reads a number, whatever the locale.
+    const Json number = found->is_string() ? Json::parse(found->get_ref<const std::string&>(), nullptr, false) : *found;
+    if (!number.is_number())
         return std::nullopt;
+    const double value = number.get<double>();
     if (!std::isfinite(value) || std::abs(value) > limit)
         return std::nullopt;
     return value;

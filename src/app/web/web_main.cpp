@@ -22,6 +22,7 @@
 #include "platform/web/page_canvas.h"
 #include "platform/web/page_device.h"
 #include "platform/web/page_input.h"
+#include "platform/web/picture_download.h"
 #include "platform/web/password_credentials.h"
 #include "platform/web/screen_wake_lock.h"
 
@@ -168,9 +169,16 @@ int main()
         }
         page->bikes.feed = *kind;
     }
-    // The camera is the simulated tracker's buttons.
+    // The camera is the simulated tracker's buttons; the end card's keepsake
+    // is handed to the browser as a download.
     page->session = GameSession::start({content_dir, page->art, page->map, page->projection, take_js_text(page_scene()),
-                                           page->credentials.get(), &page->bikes},
+                                           page->credentials.get(), &page->bikes, {},
+                                           [](const RgbaImage& picture, std::string& where) {
+                                               if (!download_picture(picture, "pingxi-keepsake.png", where))
+                                                   return false;
+                                               where = "下載的 pingxi-keepsake.png";
+                                               return true;
+                                           }},
         World::Services{page->log, *page->prefs, *page->tables}, error);
     if (!page->session) {
         page_fail(error.c_str());
