@@ -56,15 +56,17 @@ TEST_P(AccountAbuseTest, FailedLoginsWithHugeNamesAreNotRemembered)
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     unsetenv("GLIBC_TUNABLES");
     ApiClient api(service.port());
-    // Two rounds: what the first leaves in the allocators, the second reuses;
-    // names kept would grow the service by a quarter of a megabyte each.
+    // What the first rounds leave in the allocators (one cache a request
+    // thread, and there are many), the last reuses; names kept would grow the
+    // service by a quarter of a megabyte each, 6 MiB a round.
     const auto round = [&](char letter) {
         for (int i = 0; i < 24; ++i)
             ASSERT_EQ(api.post("/v1/sessions", {{"name", std::string(256 * 1024, letter) + std::to_string(i)}, {"password", "x"}}).status, 401);
     };
     round('a');
-    const long before = service.resident_bytes();
     round('b');
+    const long before = service.resident_bytes();
+    round('c');
     EXPECT_LT(service.resident_bytes() - before, 3L << 20) << "the failed names were kept";
 }
 
