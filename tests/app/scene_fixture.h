@@ -82,7 +82,6 @@ class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture()
     {
-        LoadGoogle::Forget();
         ShippedContent& shipped = ShippedContent::get();
         if (!shipped.collection || !shipped.map) {
             ADD_FAILURE() << "the shipped content does not load: " << shipped.error;
@@ -91,7 +90,6 @@ protected:
         context = {&scenes, shipped.art.get(), shipped.collection.get(), &*shipped.map, &shipped.projection};
         add_game_scenes(context);
     }
-    ~SceneFixture() override { LoadGoogle::Forget(); }
 
     // The tables the scene asked for arrive, as the in-process store has them,
     // after a login has handed the map over from the account panel.

@@ -17,7 +17,6 @@ using testing::PingXiArea;
 using testing::SceneHarness;
 
 struct TandroPingXiTest : ::testing::Test {
-    ~TandroPingXiTest() override { LoadGoogle::Forget(); }
 
     SceneHarness h;
     PingXiArea area{h};
@@ -72,7 +71,6 @@ TEST_F(TandroPingXiTest, StartUpRestoresTheAreaFromTheMissionKeys)
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), c.in_mission2);
         for (const char* sequence : {"Opening", "MissionPingXi02", "MissionPingXi04"})
             EXPECT_EQ(a.controller.is_sequence_running(sequence), c.running && std::string(c.running) == sequence) << sequence;
-        LoadGoogle::Forget();
     }
 }
 
@@ -87,7 +85,6 @@ TEST_F(TandroPingXiTest, StartUpShowsTheFeatureButtonsTheMissionsNeedOnBothPaths
         a.begin();
         for (std::size_t i = 0; i < a.main.features.size(); ++i)
             EXPECT_TRUE(a.main.features[i]->active_self()) << i;
-        LoadGoogle::Forget();
     }
 }
 
@@ -126,7 +123,6 @@ TEST_F(TandroPingXiTest, TheOpeningRepliesToTheAnswerAndEndsWithTheFirstLandmark
         EXPECT_EQ(a.main.said(), "2-1");
         EXPECT_TRUE(a.shown(0));
         EXPECT_EQ(fresh.key(ProgressKeys::NorTalking), 0);
-        LoadGoogle::Forget();
     }
 }
 
@@ -191,7 +187,6 @@ TEST_F(TandroPingXiTest, TapsThatAreNotThisAreasOwnStartNothing)
         EXPECT_EQ(fresh.key("MissionPingXi05"), 0);
         EXPECT_EQ(fresh.key("PingXiEnd"), 0);
         EXPECT_TRUE(a.start_buttons[c.landmark]->get_component<Collider>()->enabled());
-        LoadGoogle::Forget();
     }
 }
 
@@ -317,7 +312,6 @@ TEST_F(TandroPingXiTest, MissionFourRepliesByTheAnswerAndGivesBothItems)
         EXPECT_TRUE(a.shown(4));
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), 0);
         EXPECT_EQ(fresh.key(ProgressKeys::NorTalking), 0);
-        LoadGoogle::Forget();
     }
 }
 
@@ -374,7 +368,6 @@ TEST_F(TandroPingXiTest, MissionsFiveToSevenFollowTheirParameters)
         EXPECT_EQ(a.main.title_text.text(), c.last_title);
         EXPECT_TRUE(a.shown(c.landmark));
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), 0);
-        LoadGoogle::Forget();
     }
 }
 

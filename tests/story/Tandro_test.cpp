@@ -13,7 +13,6 @@ using testing::MainArea;
 using testing::SceneHarness;
 
 struct TandroTest : ::testing::Test {
-    ~TandroTest() override { LoadGoogle::Forget(); }
 
     SceneHarness h;
     MainArea area{h};
