@@ -36,7 +36,6 @@ public:
     SceneObject* FirstOpen = nullptr;
     std::vector<SceneObject*> FeaturesButton;
     std::vector<SceneObject*> Landmark;
-    std::vector<SceneObject*> ARContent;
     Camera* MapCamera = nullptr;
     Transform* PlayerTarget = nullptr;
 

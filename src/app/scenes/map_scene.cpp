@@ -81,9 +81,6 @@ void build_map_scene(World& world, const SceneContext& context)
     for (Button* button : face.features)
         tandro.FeaturesButton.push_back(&button->object());
     tandro.Landmark = view.landmarks;
-    // The tutorials' image targets with their content; the story itself
-    // never reads them.
-    tandro.ARContent = {investigation.first_search->object().parent(), investigation.second_search->object().parent()};
     tandro.MapCamera = view.camera;
     tandro.PlayerTarget = &view.player->transform();
 
