@@ -3,7 +3,7 @@
 #include "account/Account.h"
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/scenes/game_scenes.h"
 #include "collection/BagInventory.h"
 #include "platform/location/map_projection.h"

@@ -4,7 +4,6 @@
 #include "account/AccountData.h"
 #include "app/art/ArtBook.h"
 #include "app/scenes/SaveNotice.h"
-#include "app/scenes/TandroGate.h"
 #include "app/scenes/bike_stations.h"
 #include "app/scenes/map_scene_parts.h"
 #include "dialogue/ChatMessenger.h"
@@ -19,6 +18,7 @@
 #include "state/LoadGoogle.h"
 #include "story/AreaCheck.h"
 #include "story/Tandro.h"
+#include "story/TandroGate.h"
 #include "story/Tutorial1.h"
 #include "story/Tutorial2.h"
 
