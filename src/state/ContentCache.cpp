@@ -6,12 +6,12 @@ namespace {
 ContentCache* current_cache = nullptr;
 } // namespace
 
-ContentCache::ContentCache() : previous_(current_cache), installed_(true) { current_cache = this; }
+ContentCache::ContentCache() : previous_(current_cache) { current_cache = this; }
 
 ContentCache::~ContentCache()
 {
     // Sessions end in the reverse order of their start.
-    if (installed_ && current_cache == this)
+    if (current_cache == this)
         current_cache = previous_;
 }
 

@@ -32,7 +32,6 @@ private:
     struct ProcessOwn {};
     explicit ContentCache(ProcessOwn) {}
     ContentCache* previous_ = nullptr;
-    bool installed_ = false;
 };
 
 // One table of the current session's cache, read as the optional it is
