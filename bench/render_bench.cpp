@@ -1,7 +1,7 @@
 // One frame of the whole map scene drawn by the software renderer at 540 x 960:
 // the ground, the river, the rail line and the roads, 40 landmarks with their
 // glow, the player's marker, and the chat window's rows of Chinese text over it.
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "platform/camera.h"
 #include "platform/halo.h"
 #include "platform/log.h"

@@ -1,7 +1,7 @@
 #include "app/content_check.h"
 
 #include "app/content/ContentCatalogue.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "platform/csv_reader.h"
 #include "platform/log.h"
 #include "platform/sqlite/sqlite_tables.h"

@@ -2,6 +2,7 @@
 
 #include "platform/location/geo_position.h"
 #include "platform/world.h"
+#include "state/ContentCache.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,7 +56,8 @@ private:
     GameSession() = default;
 
     // In this order, so that the world, whose scenes point into the
-    // collection, goes first.
+    // collection and read the content tables, goes first.
+    ContentCache content_;
     std::unique_ptr<CollectionContent> collection_;
     std::unique_ptr<World> world_;
     UiPointer* pointer_ = nullptr;

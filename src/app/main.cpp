@@ -8,7 +8,7 @@
 #include "app/keepsake_file.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
-#include "app/scenes/bike_stations.h"
+#include "map/BikeShare.h"
 #include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/credentials/open_credentials.h"

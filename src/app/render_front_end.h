@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/headless_script.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/render_options.h"
 #include "platform/location/map_projection.h"
 #include "platform/render/rgba_image.h"

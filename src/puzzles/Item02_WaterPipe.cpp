@@ -20,8 +20,6 @@ void Item02_WaterPipe::update()
 {
     if (solve_if(water_through_tested_pieces(), *Item, WaterPipe_Obj, GetPolaroid, ProgressKeys::MissionPingXi(2)))
         world().device().vibrate();
-    if (tapcd > 0.0f)
-        tapcd -= world().delta_time();
 }
 
 void Item02_WaterPipe::TransClip(int a)
@@ -30,7 +28,6 @@ void Item02_WaterPipe::TransClip(int a)
         return;
     if (auto* piece = USB_Clip[a - 1]->get_component<pingxi::Item02_WaterPipeConnect>())
         piece->WaterPipe_ClipState = WaterPipe_ClipState[a - 1];
-    tapcd = tap_cooldown;
 }
 
 bool Item02_WaterPipe::water_through_tested_pieces() const

@@ -19,7 +19,6 @@ class Item02_WaterPipe : public PuzzleFrame {
 public:
     static constexpr int tile_count = 24;
     static constexpr int tested_pieces = 6;
-    static constexpr float tap_cooldown = 0.2f;
 
     pingxi::Item* Item = nullptr;
     Polaroid* GetPolaroid = nullptr;
@@ -44,9 +43,6 @@ protected:
 
 private:
     bool water_through_tested_pieces() const;
-
-    // Set by each tap and counted down; taps are not refused by it.
-    float tapcd = 0.0f;
 };
 
 } // namespace pingxi

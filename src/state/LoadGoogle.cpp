@@ -101,13 +101,4 @@ std::optional<std::string> LoadGoogle::ReadAnswer(int a, int b) const { return c
 
 std::optional<std::string> LoadGoogle::ReadObjective(int a, int b) { return cell(ObjectiveContent, a, b); }
 
-void LoadGoogle::Forget()
-{
-    NorContent.reset();
-    NorContent_PingXi.reset();
-    AnswerContent.reset();
-    ShopState.reset();
-    ObjectiveContent.reset();
-}
-
 } // namespace pingxi

@@ -2,7 +2,7 @@
 
 #include "platform/component.h"
 #include "platform/remote_tables.h"
-#include "state/ContentTable.h"
+#include "state/ContentCache.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 namespace pingxi {
 
 // Fetches the content tables when enabled and reads their cells for the
-// story. The cache is shared by every instance and lasts for the process.
+// story. Every instance fills and reads the current session's cache.
 class LoadGoogle : public Component {
 public:
     static inline const std::string NorTalkTable = "NorTalk";
@@ -22,11 +22,11 @@ public:
     static inline const std::string ObjectiveTable = "Objective";
 
     // Absent until the table's first get-table response arrives.
-    static inline std::optional<ContentTable> NorContent;
-    static inline std::optional<ContentTable> NorContent_PingXi;
-    static inline std::optional<ContentTable> AnswerContent;
-    static inline std::optional<ContentTable> ShopState;
-    static inline std::optional<ContentTable> ObjectiveContent;
+    static inline const CachedTable NorContent{&ContentCache::NorContent};
+    static inline const CachedTable NorContent_PingXi{&ContentCache::NorContent_PingXi};
+    static inline const CachedTable AnswerContent{&ContentCache::AnswerContent};
+    static inline const CachedTable ShopState{&ContentCache::ShopState};
+    static inline const CachedTable ObjectiveContent{&ContentCache::ObjectiveContent};
 
     // Only their switched-on state is read: it picks the story table.
     Component* Tandro = nullptr;
@@ -47,9 +47,6 @@ public:
     std::optional<std::string> ReadAnswer(int a, int b) const;
     // Cell (a, b) of the objective table.
     static std::optional<std::string> ReadObjective(int a, int b);
-
-    // Empties the process-wide cache, as at the start of a new process.
-    static void Forget();
 
     // A table that has not arrived is asked for again, after 2 s, then
     // twice as long each time up to a minute: a game started offline goes on

@@ -5,18 +5,14 @@
 #include "map/CameraRepos.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
-#include "platform/collider.h"
-#include "platform/input.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
-#include "state/ObjectiveCells.h"
 #include "state/ProgressKeys.h"
-#include "story/MissionReach.h"
+#include "story/StartButtonTap.h"
 
 #include <algorithm>
 #include <iterator>
@@ -73,24 +69,14 @@ void Tandro::start()
 
 void Tandro::update()
 {
-    const Input& input = world().input();
-    ray = MapCamera->screen_point_to_ray(input.pointer_position());
-    hit = Physics::raycast(world(), ray);
     // Only presses on the map view: not while the investigation has it hidden.
-    if (!hit || !input.pointer_went_down() || !MapCamera->object().active_in_hierarchy())
+    const auto tap = tap_on_start_button(
+        world(), *MapCamera, MapCamera->object().active_in_hierarchy(), *PlayerTarget, &is_own_mission, ray, hit);
+    if (!tap)
         return;
-
-    SceneObject& button = hit->collider->object();
-    SceneObject* holder = button.parent();
-    SceneObject* marker = holder ? holder->parent() : nullptr;
-    if (!marker || !is_own_mission(button.tag()))
-        return;
-
-    if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
-        TitleChat_Obj->set_active(true);
-        TitleContent->TitleText(ObjectiveCells::too_far_by(LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, 2, 1),
-                                    ground_distance(marker->transform().position(), PlayerTarget->position())),
-            TitleContentText::long_line_shown_for);
+    SceneObject& button = *tap->button;
+    if (!tap->in_reach) {
+        say_out_of_reach(*TitleChat_Obj, *TitleContent, LoadGoogle->Read(pingxi::LoadGoogle::NorTalkTable, 2, 1), tap->distance);
         return;
     }
     // A mission with no sequence yet would show "任務中" with nothing running.
@@ -100,12 +86,8 @@ void Tandro::update()
     }
     if (is_sequence_running(button.tag()))
         return;
-    PrefStore& prefs = world().prefs();
-    prefs.set_int(ProgressKeys::InMission1, 1);
-    prefs.set_int(button.tag(), 1);
-    start_sequence(button.tag());
-    if (auto* collider = button.get_component<Collider>())
-        collider->set_enabled(false);
+    world().prefs().set_int(ProgressKeys::InMission1, 1);
+    start_tapped_mission(*this, button);
 }
 
 bool Tandro::is_own_mission(std::string_view tag)

@@ -4,18 +4,13 @@
 #include "collection/Item.h"
 #include "dialogue/ChatMessenger.h"
 #include "dialogue/TitleContentText.h"
-#include "platform/camera.h"
-#include "platform/collider.h"
-#include "platform/input.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "state/LoadGoogle.h"
-#include "state/ObjectiveCells.h"
 #include "state/ProgressKeys.h"
-#include "story/MissionReach.h"
+#include "story/StartButtonTap.h"
 
 #include <algorithm>
 
@@ -90,25 +85,14 @@ void Tandro_PingXi::restore()
 void Tandro_PingXi::update()
 {
     count_walk();
-    const Input& input = world().input();
-    ray = MapCamera->screen_point_to_ray(input.pointer_position());
-    hit = Physics::raycast(world(), ray);
-    // Presses in the bag, the puzzles or the AR view are theirs, not the map's.
-    if (!hit || !input.pointer_went_down() || !MapView->active_in_hierarchy())
+    // Presses in the bag, the puzzles or the AR view are theirs, not the map's;
+    // and only this area's start buttons: the main area's are its controller's.
+    const auto tap = tap_on_start_button(
+        world(), *MapCamera, MapView->active_in_hierarchy(), *PlayerTarget, &is_mission, ray, hit);
+    if (!tap)
         return;
-
-    SceneObject& button = hit->collider->object();
-    SceneObject* holder = button.parent();
-    SceneObject* marker = holder ? holder->parent() : nullptr;
-    // Only this area's start buttons: the main area's are its controller's.
-    if (!marker || !is_mission(button.tag()))
-        return;
-
-    if (!within_mission_reach(marker->transform().position(), PlayerTarget->position())) {
-        open_title();
-        TitleContent->TitleText(
-            ObjectiveCells::too_far_by(cell(2, 5), ground_distance(marker->transform().position(), PlayerTarget->position())),
-            TitleContentText::long_line_shown_for);
+    if (!tap->in_reach) {
+        say_out_of_reach(*TitleChat_Obj, *TitleContent, cell(2, 5), tap->distance);
         return;
     }
     // One conversation at a time; a main-area mission that only waits for the
@@ -117,10 +101,7 @@ void Tandro_PingXi::update()
     if (prefs.get_int(ProgressKeys::InMission1, 0) != 0 && prefs.get_int(ProgressKeys::NorTalking, 0) != 0)
         return;
     prefs.set_int(ProgressKeys::InMission2, 1);
-    prefs.set_int(button.tag(), 1);
-    start_sequence(button.tag());
-    if (auto* collider = button.get_component<Collider>())
-        collider->set_enabled(false);
+    start_tapped_mission(*this, *tap->button);
 }
 
 ScriptedSequence Tandro_PingXi::Opening()

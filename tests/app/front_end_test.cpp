@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "app/art/ArtBook.h"
 #include "app/content/ContentCatalogue.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/render_options.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/rgba_image.h"

@@ -3,7 +3,7 @@
 #include "account/Account.h"
 #include "app/art/ArtBook.h"
 #include "app/content/CollectionContent.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/scenes/game_scenes.h"
 #include "collection/BagInventory.h"
 #include "platform/location/map_projection.h"
@@ -82,7 +82,6 @@ class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture()
     {
-        LoadGoogle::Forget();
         ShippedContent& shipped = ShippedContent::get();
         if (!shipped.collection || !shipped.map) {
             ADD_FAILURE() << "the shipped content does not load: " << shipped.error;
@@ -91,7 +90,6 @@ protected:
         context = {&scenes, shipped.art.get(), shipped.collection.get(), &*shipped.map, &shipped.projection};
         add_game_scenes(context);
     }
-    ~SceneFixture() override { LoadGoogle::Forget(); }
 
     // The tables the scene asked for arrive, as the in-process store has them,
     // after a login has handed the map over from the account panel.

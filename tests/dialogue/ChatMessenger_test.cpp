@@ -36,7 +36,6 @@ void anchor_top(UiRect& rect)
 struct ChatMessengerTest : ::testing::Test {
     ChatMessengerTest()
     {
-        LoadGoogle::Forget();
         anchor_top(content);
         content.size_delta = {0.0f, 0.0f};
         // The window is the rows' viewport, eighteen rows tall.
@@ -69,7 +68,6 @@ struct ChatMessengerTest : ::testing::Test {
         chat.Content.resize(40);
         chat.LoadGoogle = &loader;
     }
-    ~ChatMessengerTest() override { LoadGoogle::Forget(); }
 
     void answers(std::string payload)
     {

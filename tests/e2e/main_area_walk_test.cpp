@@ -13,7 +13,6 @@ using testing::MainArea;
 using testing::SceneHarness;
 
 struct MainAreaWalk : ::testing::Test {
-    ~MainAreaWalk() override { LoadGoogle::Forget(); }
 
     void put_player_near(const SceneHarness&, MainArea& area, int landmark, float distance)
     {
@@ -91,7 +90,6 @@ TEST_F(MainAreaWalk, FromAFirstRunToARestartInTheMiddleOfAMission)
     SceneHarness next;
     for (const char* key : kept)
         next.prefs().set_int(key, h.key(key));
-    LoadGoogle::Forget();
     MainArea again(next);
     again.begin();
     EXPECT_EQ(next.key("InMission1"), 0) << "start-up with both tutorials done clears the running flag";

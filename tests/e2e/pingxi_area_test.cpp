@@ -46,7 +46,6 @@ protected:
     // on the account panel, the save is applied and the tables arrive.
     void start_game()
     {
-        LoadGoogle::Forget();
         scenes.load("Map");
         h.frames(2);
         answer_tables();

@@ -62,7 +62,6 @@ class GameRun {
 public:
     explicit GameRun(KeptKeys& kept) : h(std::make_unique<KeptStorage>(kept))
     {
-        LoadGoogle::Forget();
         ShippedContent& shipped = ShippedContent::get();
         context = {&scenes, shipped.art.get(), shipped.collection.get(), &*shipped.map, &shipped.projection};
         add_game_scenes(context);
@@ -84,7 +83,6 @@ public:
             h.frame();
         h.frame();
     }
-    ~GameRun() { LoadGoogle::Forget(); }
 
     // The account panel comes first in every run; the store accepts the
     // login and has no cloud save yet.

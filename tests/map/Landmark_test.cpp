@@ -75,8 +75,6 @@ struct LandmarkObjects {
 };
 
 struct LandmarkTest : ::testing::Test {
-    LandmarkTest() { LoadGoogle::Forget(); }
-    ~LandmarkTest() override { LoadGoogle::Forget(); }
 
     // The map camera looks along +z at the origin from 20 units away.
     SceneHarness h;

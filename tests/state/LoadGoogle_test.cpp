@@ -16,9 +16,6 @@ using testing::SceneHarness;
 class Switchable : public Component {};
 
 struct LoadGoogleTest : ::testing::Test {
-    LoadGoogleTest() { LoadGoogle::Forget(); }
-    ~LoadGoogleTest() override { LoadGoogle::Forget(); }
-
     SceneHarness h;
     SceneObject& holder = h.world().create("LoadGoogle");
     Switchable& tandro = holder.add_component<Switchable>();
@@ -96,6 +93,27 @@ TEST_F(LoadGoogleTest, EachResponseFillsOnlyItsOwnTable)
     // A later response replaces the text.
     arrive(QueryKind::get_table, "NorTalk", R"([["new"]])");
     EXPECT_EQ(LoadGoogle::NorContent->payload(), R"([["new"]])");
+}
+
+// Each run of the game has tables of its own: a second run started while
+// the first goes on asks for and reads its own, and when it ends the first
+// reads what it had.
+TEST_F(LoadGoogleTest, ANewSessionStartsWithNoTablesAndTheOldOneKeepsItsOwn)
+{
+    arrive(QueryKind::get_table, "NorTalk", R"([["first"]])");
+    {
+        SceneHarness second;
+        EXPECT_FALSE(LoadGoogle::NorContent) << "a new session has not had the first one's table";
+        SceneObject& other = second.world().create("LoadGoogle");
+        other.add_component<LoadGoogle>();
+        second.tables().respond(QueryKind::get_table, "NorTalk", R"([["second"]])");
+        second.frame();
+        ASSERT_TRUE(LoadGoogle::NorContent);
+        EXPECT_EQ(LoadGoogle::NorContent->payload(), R"([["second"]])");
+    }
+    ASSERT_TRUE(LoadGoogle::NorContent);
+    EXPECT_EQ(LoadGoogle::NorContent->payload(), R"([["first"]])");
+    EXPECT_EQ(loader.Read(LoadGoogle::NorTalkTable, 0, 0), "first");
 }
 
 TEST_F(LoadGoogleTest, ReadTakesTheStoryTableOfTheAreaThatIsOn)

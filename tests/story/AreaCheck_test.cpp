@@ -23,7 +23,6 @@ struct AreaCheckScene {
         area_check.LoadGoogle = &area.main.loader;
         area_check.AccountData = &area.account;
     }
-    ~AreaCheckScene() { LoadGoogle::Forget(); }
     bool pingxi_on() const { return area.controller.enabled(); }
     void player_at(Vec3 position)
     {

@@ -24,7 +24,6 @@ struct MissionRAvaCafeTest : ::testing::Test {
         area.player.transform().set_position(area.landmarks[2]->transform().position());
         area.open_panel(2);
     }
-    ~MissionRAvaCafeTest() override { LoadGoogle::Forget(); }
 
     void tap_start() { h.tap(area.pixel_of(*area.start_buttons[2])); }
 

@@ -18,7 +18,6 @@ using testing::PingXiArea;
 using testing::SceneHarness;
 
 struct TandroPingXiTest : ::testing::Test {
-    ~TandroPingXiTest() override { LoadGoogle::Forget(); }
 
     SceneHarness h;
     PingXiArea area{h};
@@ -73,7 +72,6 @@ TEST_F(TandroPingXiTest, StartUpRestoresTheAreaFromTheMissionKeys)
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), c.in_mission2);
         for (const char* sequence : {"Opening", "MissionPingXi02", "MissionPingXi04"})
             EXPECT_EQ(a.controller.is_sequence_running(sequence), c.running && std::string(c.running) == sequence) << sequence;
-        LoadGoogle::Forget();
     }
 }
 
@@ -88,7 +86,6 @@ TEST_F(TandroPingXiTest, StartUpShowsTheFeatureButtonsTheMissionsNeedOnBothPaths
         a.begin();
         for (std::size_t i = 0; i < a.main.features.size(); ++i)
             EXPECT_TRUE(a.main.features[i]->active_self()) << i;
-        LoadGoogle::Forget();
     }
 }
 
@@ -127,7 +124,6 @@ TEST_F(TandroPingXiTest, TheOpeningRepliesToTheAnswerAndEndsWithTheFirstLandmark
         EXPECT_EQ(a.main.said(), "2-1");
         EXPECT_TRUE(a.shown(0));
         EXPECT_EQ(fresh.key(ProgressKeys::NorTalking), 0);
-        LoadGoogle::Forget();
     }
 }
 
@@ -192,7 +188,6 @@ TEST_F(TandroPingXiTest, TapsThatAreNotThisAreasOwnStartNothing)
         EXPECT_EQ(fresh.key("MissionPingXi05"), 0);
         EXPECT_EQ(fresh.key("PingXiEnd"), 0);
         EXPECT_TRUE(a.start_buttons[c.landmark]->get_component<Collider>()->enabled());
-        LoadGoogle::Forget();
     }
 }
 
@@ -319,7 +314,6 @@ TEST_F(TandroPingXiTest, MissionFourRepliesByTheAnswerAndGivesBothItems)
         EXPECT_TRUE(a.shown(4));
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), 0);
         EXPECT_EQ(fresh.key(ProgressKeys::NorTalking), 0);
-        LoadGoogle::Forget();
     }
 }
 
@@ -380,7 +374,6 @@ TEST_F(TandroPingXiTest, AStartAfterTheLastMissionPlaysTheFarewellUntilTheCardWa
         EXPECT_EQ(a.end_card.active_self(), c.card);
         EXPECT_EQ(a.main.last_chat_row() == "N>30-4", c.seen == 0) << a.main.last_chat_row();
         EXPECT_EQ(fresh.key(ProgressKeys::PingXiStoryEnd), 1);
-        LoadGoogle::Forget();
     }
 }
 
@@ -453,7 +446,6 @@ TEST_F(TandroPingXiTest, MissionsFiveToSevenFollowTheirParameters)
         EXPECT_EQ(a.main.title_text.text(), c.last_title);
         EXPECT_TRUE(a.shown(c.landmark));
         EXPECT_EQ(fresh.key(ProgressKeys::InMission2), 0);
-        LoadGoogle::Forget();
     }
 }
 

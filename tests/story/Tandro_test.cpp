@@ -13,7 +13,6 @@ using testing::MainArea;
 using testing::SceneHarness;
 
 struct TandroTest : ::testing::Test {
-    ~TandroTest() override { LoadGoogle::Forget(); }
 
     SceneHarness h;
     MainArea area{h};
@@ -152,7 +151,6 @@ TEST_F(TandroTest, TheFirstTutorialAsksWithThePhotographUpAndRepliesToEachAnswer
         EXPECT_EQ(a.last_chat_row(), "N>7-" + std::to_string(answer));
         fresh.run_for(1.0f);
         EXPECT_EQ(a.last_chat_row(), "N>6-4");
-        LoadGoogle::Forget();
     }
 }
 

@@ -43,7 +43,6 @@ struct TutorialTest : ::testing::Test {
         second.Tandro = &area.controller;
         second.Item01_USB = &usb;
     }
-    ~TutorialTest() override { LoadGoogle::Forget(); }
 
     SceneHarness h;
     MainArea area{h};

@@ -47,7 +47,6 @@ inline std::string story_table(int rows, int columns)
 struct MainArea {
     explicit MainArea(SceneHarness& harness) : h(harness)
     {
-        LoadGoogle::Forget();
         World& world = h.world();
         loader.Tandro = &controller;
         title_text.set_text(std::nullopt);

@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/world.h"
+#include "state/ContentCache.h"
 #include "support/fake_tables.h"
 
 #include <memory>
@@ -15,8 +16,10 @@ class UiPointer;
 
 namespace pingxi::testing {
 
-// A world with in-memory keys, a recording table store and a captured log,
-// and the moves a player makes: frames, taps, drags and typing.
+// A world with in-memory keys, a recording table store, a captured log and
+// content tables of its own, and the moves a player makes: frames, taps,
+// drags and typing. A harness is a run of the game: a new one starts with no
+// content tables.
 class SceneHarness {
 public:
     SceneHarness();
@@ -47,6 +50,7 @@ public:
     std::string text_key(std::string_view name) { return prefs_.get_text(name, ""); }
 
 private:
+    ContentCache content_;
     Log log_;
     PrefStore prefs_;
     FakeTables tables_;

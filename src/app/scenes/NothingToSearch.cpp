@@ -1,7 +1,7 @@
 #include "app/scenes/NothingToSearch.h"
 
-#include "app/scenes/MissionGate.h"
 #include "platform/scene_object.h"
+#include "story/MissionGate.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // The album: a slot for each photograph of the content, locked until it is
 // got, and the preview card that turns over to the photograph's story.
 #include "app/content/CollectionContent.h"
-#include "app/scenes/MissionGate.h"
+#include "story/MissionGate.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
 #include "collection/PolaroidPreviewTrans.h"

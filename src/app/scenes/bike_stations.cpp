@@ -2,11 +2,12 @@
 
 #include "app/art/ArtBook.h"
 #include "app/art/story_end_art.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/scenes/BikeStateTint.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
+#include "map/BikeShare.h"
 #include "map/Landmark.h"
 #include "map/MarkerBillboard.h"
 #include "map/YouBikeInformation.h"

@@ -8,7 +8,6 @@
 #include "app/art/ArtBook.h"
 #include "app/art/backdrops.h"
 #include "app/art/story_end_art.h"
-#include "app/scenes/MissionGate.h"
 #include "app/scenes/aim_button.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"
@@ -25,6 +24,7 @@
 #include "platform/world.h"
 #include "puzzles/RAvaCafe_Sign.h"
 #include "state/ProgressKeys.h"
+#include "story/MissionGate.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // The pieces of the map scene, each built by its own file and wired together
 // by build_map_scene.
 
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/scenes/scene_context.h"
 #include "platform/location/geo_position.h"
 #include "platform/rotation.h"

@@ -2,7 +2,7 @@
 // player's marker and the main area's landmarks, each labelled on a canvas
 // of its own since the 3D view draws no text.
 #include "app/art/ArtBook.h"
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/map_scene_parts.h"
 #include "app/scenes/ui_builder.h"

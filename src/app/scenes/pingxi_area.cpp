@@ -3,9 +3,9 @@
 // searches of the first three missions, and the area's controller, which
 // stays off until the area check switches it on.
 #include "app/content/CollectionContent.h"
-#include "app/render_map_data.h"
 #include "app/art/ArtBook.h"
 #include "app/art/backdrops.h"
+#include "app/map_data.h"
 #include "app/scenes/WorldLabel.h"
 #include "app/scenes/ui_builder.h"
 #include "app/scenes/map_scene_parts.h"

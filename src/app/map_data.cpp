@@ -1,4 +1,4 @@
-#include "app/render_map_data.h"
+#include "app/map_data.h"
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/world.h"

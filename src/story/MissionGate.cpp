@@ -1,4 +1,4 @@
-#include "app/scenes/MissionGate.h"
+#include "story/MissionGate.h"
 
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"

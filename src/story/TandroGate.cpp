@@ -1,4 +1,4 @@
-#include "app/scenes/TandroGate.h"
+#include "story/TandroGate.h"
 
 #include "account/AccountData.h"
 #include "platform/log.h"

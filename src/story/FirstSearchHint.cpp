@@ -1,4 +1,4 @@
-#include "app/scenes/FirstSearchHint.h"
+#include "story/FirstSearchHint.h"
 
 #include "platform/scene_object.h"
 #include "platform/ui/text.h"
