@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace pingxi {
@@ -314,9 +315,13 @@ TEST_F(ChatMessengerTest, DragAndWheelScrollBackThroughTheTalkAndANewRowBringsTh
 }
 
 struct RestoreGate {
+    const char* name;
     int tutorial1, pingxi01;
     bool restores;
 };
+
+// A case's name, not its bytes, in a listing and a failure.
+void PrintTo(const RestoreGate& gate, std::ostream* out) { *out << gate.name; }
 
 struct ChatRestoreGateTest : ChatMessengerTest, ::testing::WithParamInterface<RestoreGate> {};
 
@@ -338,8 +343,10 @@ TEST_P(ChatRestoreGateTest, StoredRowsReturnOnlyAfterTheFirstMission)
 }
 
 INSTANTIATE_TEST_SUITE_P(MissionStates, ChatRestoreGateTest,
-    ::testing::Values(RestoreGate{2, 0, true}, RestoreGate{0, 2, true}, RestoreGate{2, 2, true},
-        RestoreGate{0, 0, false}, RestoreGate{1, 1, false}, RestoreGate{1, 0, false}));
+    ::testing::Values(RestoreGate{"FirstTutorialDone", 2, 0, true}, RestoreGate{"FirstPingxiMissionDone", 0, 2, true},
+        RestoreGate{"BothDone", 2, 2, true}, RestoreGate{"NeitherStarted", 0, 0, false},
+        RestoreGate{"BothUnderWay", 1, 1, false}, RestoreGate{"FirstTutorialUnderWay", 1, 0, false}),
+    [](const ::testing::TestParamInfo<RestoreGate>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pingxi
