@@ -3,6 +3,7 @@
 #include "platform/location/geo_position.h"
 #include "platform/world.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
         const BikeShare* bikes = nullptr;
         // Puts a camera's tracker on the AR camera; empty: the simulated tracker.
         std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
+        // The world's random numbers, from before the first scene is built.
+        std::uint32_t seed = 1;
     };
 
     // Null, with `error` naming the file or asset, when the content cannot be used.
@@ -45,6 +48,7 @@ public:
     ~GameSession();
 
     World& world() { return *world_; }
+    const CollectionContent& collection() const { return *collection_; }
     // Which widget a screen pixel falls on, for scripts and tests.
     UiPointer& pointer() { return *pointer_; }
 

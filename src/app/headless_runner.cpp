@@ -29,6 +29,12 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
             continue;
         if (on_command)
             on_command(command);
+        // Planned before frame 0, or passed on by a command that ended sooner,
+        // the kill comes before this command does anything.
+        if (killing_ || (kill_at && on_kill && command.line >= kill_at->line && kill_at->frame == 0))
+            on_kill(command.line, 0);
+        if (kill_at && on_kill && command.line >= kill_at->line)
+            killing_ = KillMoment{command.line, 0};
         std::string problem;
         const bool done = run_one(command, problem);
         if (ended_)
@@ -43,12 +49,16 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
 
 std::optional<Vec2> HeadlessRunner::uncovered_point_of(const std::string& name)
 {
-    constexpr int longest = static_cast<int>(2.0f / frame_time);
+    constexpr int longest = static_cast<int>(longest_wait_for_object / frame_time);
     for (int waited = 0; waited <= longest && !ended_; ++waited) {
         const SceneObject* object = world_.find(name);
         const auto* rect = object ? object->get_component<UiRect>() : nullptr;
-        if (!rect || !widget_at)
-            return screen_point_of(name);
+        if (!rect || !widget_at) {
+            if (auto point = screen_point_of(name))
+                return point;
+            frames(1);
+            continue;
+        }
         const UiRect::Area area = rect->screen_area();
         for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
             const Vec2 point = area.min + area.size * at;
@@ -78,8 +88,11 @@ void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
 void HeadlessRunner::frames(int count)
 {
     for (int i = 0; i < count && !ended_; ++i) {
+        if (killing_ && killing_->frame++ == kill_at->frame)
+            on_kill(killing_->line, kill_at->frame);
         hold_while_tables_wait();
         ended_ = !frame_(frame_time);
+        ++frames_run_;
     }
 }
 

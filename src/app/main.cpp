@@ -7,6 +7,8 @@
 #include "app/game_session.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
+#include "app/transcript.h"
+#include "app/content/CollectionContent.h"
 #include "app/scenes/bike_stations.h"
 #include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
@@ -20,7 +22,9 @@
 #include "platform/ui/ui_pointer.h"
 #include "platform/world.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -38,6 +42,9 @@ struct ProgramOptions {
     std::string scene = "Title"; // --scene NAME: where a run starts
     std::string print_targets;   // --print-targets DIR
     std::string scan;            // --scan CAMERA|FILE
+    std::string transcript;      // --transcript FILE: what the player sees, an event a line
+    std::uint32_t seed = 1;      // --seed N: the game's random numbers
+    bool verbose = false;        // --verbose: the log's information lines on stderr too
 
     static constexpr const char* usage = "program:\n"
                                          "  --check-content  check the content tables for every line the game reads,\n"
@@ -45,21 +52,34 @@ struct ProgramOptions {
                                          "  --scene NAME     start in Title (the default) or in Map, as scripts may\n"
                                          "  --print-targets DIR  write each printed target as DIR/NAME.png, and exit\n"
                                          "  --scan SOURCE    look for the printed targets on a camera (/dev/videoN) or in\n"
-                                         "                   a video file, print each target found and lost, and exit\n";
+                                         "                   a video file, print each target found and lost, and exit\n"
+                                         "  --transcript FILE  write what the player sees and gets, an event a line\n"
+                                         "                   with the game time of its frame (a script's run, for tests)\n"
+                                         "  --seed N         seed the game's random numbers (default 1)\n"
+                                         "  --verbose        the log's information lines on stderr too, not only in\n"
+                                         "                   pingxi.log in the data folder\n";
 
     // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
     bool take(std::vector<std::string>& arguments, std::string& error)
     {
         for (auto at = arguments.begin(); at != arguments.end();) {
-            if (*at == "--check-content") {
-                check_content = true;
+            if (*at == "--check-content" || *at == "--verbose") {
+                (*at == "--verbose" ? verbose : check_content) = true;
                 at = arguments.erase(at);
-            } else if (*at == "--print-targets" || *at == "--scan") {
+            } else if (*at == "--print-targets" || *at == "--scan" || *at == "--transcript") {
                 if (at + 1 == arguments.end()) {
                     error = *at + " needs a value";
                     return false;
                 }
-                (*at == "--scan" ? scan : print_targets) = *(at + 1);
+                (*at == "--scan" ? scan : *at == "--transcript" ? transcript : print_targets) = *(at + 1);
+                at = arguments.erase(at, at + 2);
+            } else if (*at == "--seed") {
+                const std::string given = at + 1 == arguments.end() ? std::string() : *(at + 1);
+                const char* end = given.data() + given.size();
+                if (given.empty() || std::from_chars(given.data(), end, seed).ptr != end) {
+                    error = "--seed takes a whole number from 0 to 4294967295, not " + (given.empty() ? "nothing" : given);
+                    return false;
+                }
                 at = arguments.erase(at, at + 2);
             } else if (*at == "--scene") {
                 if (at + 1 == arguments.end()) {
@@ -162,7 +182,18 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
-    PrefStore prefs(SqlitePrefStorage::open(settings.data_dir / "prefs.db", log));
+    // A failure's one line on stderr is not buried under the diagnostics.
+    if (!program.verbose)
+        log.set_stderr_level(Log::Level::warning);
+    // Declared before the store, whose last commit it may still be told of.
+    std::unique_ptr<Transcript> transcript;
+    std::unique_ptr<PrefStorage> storage = SqlitePrefStorage::open(settings.data_dir / "prefs.db", log);
+    if (!program.transcript.empty()) {
+        if (!(transcript = Transcript::open(program.transcript, error)))
+            return fail(error);
+        storage = transcript->watch(std::move(storage));
+    }
+    PrefStore prefs(std::move(storage));
     auto tables = open_tables(settings, log, error);
     if (!tables)
         return fail(error);
@@ -175,11 +206,20 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
     bikes.http = &http;
 
     auto session = GameSession::start({settings.content_dir, art, front_end->map(), front_end->projection(), program.scene,
-                                          credentials.get(), &bikes, camera_tracker},
+                                          credentials.get(), &bikes, camera_tracker, program.seed},
         World::Services{log, prefs, *tables}, error);
     if (!session)
         return fail(error);
     World& world = session->world();
+    if (transcript) {
+        std::vector<std::string> items, photographs;
+        for (const Item& item : session->collection().items())
+            items.push_back(item.ID);
+        for (const Polaroid& photograph : session->collection().polaroids())
+            photographs.push_back(photograph.ID);
+        transcript->name_assets(std::move(items), std::move(photographs));
+        front_end->after_frame = [&transcript, &world] { transcript->record(world); };
+    }
     world.add_between_frames([&http] { http.deliver(); });
     front_end->widget_at = [&pointer = session->pointer()](Vec2 pixel) { return pointer.widget_at(pixel); };
 

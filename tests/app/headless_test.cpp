@@ -405,6 +405,72 @@ TEST_F(HeadlessRun, ARunItsFramesEndStopsThereWithoutFailing)
     EXPECT_TRUE(marks.empty());
 }
 
+// What the kill hook does instead of killing the test: it does not return.
+struct Killed {
+    int line, frame;
+};
+
+TEST_F(HeadlessRun, AKillLandsAtItsPlannedMoment)
+{
+    // Lines 1 and 4 take 3 and 8 frames; line 2 does not run; line 3 takes none.
+    const char* script = "frames 3\nwhen Never == 1: frames 5\nmark here\nwait 0.25\nframes 2\n";
+    struct Case {
+        HeadlessRunner::KillMoment planned;
+        int line, frame, frames_before; // line 0: no kill, the run ends
+    };
+    const Case cases[] = {
+        {{1, 0}, 1, 0, 0},
+        {{1, 2}, 1, 2, 2},
+        {{4, 7}, 4, 7, 10},
+        // A command over sooner, or one that takes no frames, passes the kill on to the next command's start.
+        {{1, 5}, 3, 0, 3},
+        {{3, 1}, 4, 0, 3},
+        // A line that does not run passes it on to the next that does.
+        {{2, 0}, 3, 0, 3},
+        {{9, 0}, 0, 0, 13},
+    };
+    for (const Case& c : cases) {
+        HeadlessRunner fresh(h.world(), renderer, [this](float dt) {
+            h.world().tick(dt);
+            ++frames_passed;
+            return true;
+        });
+        fresh.kill_at = c.planned;
+        fresh.on_kill = [](int line, int frame) { throw Killed{line, frame}; };
+        frames_passed = 0;
+        const auto commands = HeadlessScript::parse(script, error);
+        ASSERT_TRUE(commands) << error;
+        try {
+            EXPECT_TRUE(fresh.run(*commands, error)) << error;
+            EXPECT_EQ(c.line, 0) << "planned at line " << c.planned.line << " frame " << c.planned.frame << ", no kill came";
+        } catch (const Killed& killed) {
+            EXPECT_EQ(killed.line, c.line) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+            EXPECT_EQ(killed.frame, c.frame) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+        }
+        EXPECT_EQ(frames_passed, c.frames_before) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+    }
+}
+
+TEST_F(HeadlessRun, ADragWaitsForItsObjectToComeByAgain)
+{
+    // A lantern that has drifted away when the drag begins rises again a second later.
+    widget("Slot 1", {200, 300}, {100, 100});
+    SceneObject* lantern = nullptr;
+    h.world().add_after_updates([&](float) {
+        if (!lantern && h.world().time() >= 1.0)
+            lantern = &widget("Lantern 木", {-200, 0}, {100, 100});
+    });
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
+
+    // One that never comes is given up after a while, with the line that waited.
+    const double before = h.world().time();
+    EXPECT_FALSE(run("drag-object Lantern 火 to Slot 1\n"));
+    EXPECT_EQ(error, "line 1: no object named Lantern 火 is shown");
+    EXPECT_NEAR(h.world().time() - before, HeadlessRunner::longest_wait_for_object, 2 * HeadlessRunner::frame_time);
+}
+
 TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)
 {
     testing::TempDir dir;
