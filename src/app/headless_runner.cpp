@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <thread>
 
 namespace pingxi {
@@ -77,8 +78,14 @@ void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
     input.pointer_pressed(from);
     frames(1);
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / frame_time)));
+    // A finger's drag begins with a small move, so what picks the object up
+    // finds the pointer where it was pressed, not a stride along the way.
+    const Vec2 way = to - from;
+    const float length = glm::length(way);
+    const Vec2 start = steps > 1 && length > first_move_pixels ? from + way * (first_move_pixels / length) : from;
     for (int step = 1; step <= steps; ++step) {
-        input.pointer_moved(from + (to - from) * (static_cast<float>(step) / steps));
+        const float along = steps > 1 ? static_cast<float>(step - 1) / static_cast<float>(steps - 1) : 1.0f;
+        input.pointer_moved(step == 1 && steps > 1 ? start : start + (to - start) * along);
         frames(1);
     }
     input.pointer_released(to);
@@ -187,6 +194,11 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         return true;
     case HeadlessCommand::Kind::drag_object: {
         const auto from = uncovered_point_of(command.text);
+        // An object that a guard saw and that did not come by again while it
+        // was waited for is let go, as a player lets a lantern go: the step
+        // was for it.
+        if (!from && !command.when.empty() && !std::all_of(command.when.begin(), command.when.end(), [this](const HeadlessCondition& c) { return holds(c); }))
+            return true;
         const auto onto = command.onto.empty() ? std::optional<Vec2>(from ? *from + command.to : Vec2{}) : screen_point_of(command.onto);
         for (const auto& [point, name] : {std::pair{from, &command.text}, std::pair{onto, &command.onto}}) {
             if (!point) {

@@ -29,6 +29,8 @@ public:
     // Game time a drag waits for its object to be seen, uncovered: a sky
     // lantern that drifted away is waited for until another of its kind rises.
     static constexpr float longest_wait_for_object = 20.0f;
+    // The first move of a drag, in pixels.
+    static constexpr float first_move_pixels = 2.0f;
 
     // `frame` runs one frame of `dt` seconds (the front end's step: location,
     // then the world's tick); false ends the run there, as when the window

@@ -7,6 +7,7 @@
 #include "platform/render/software_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/drag_handler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_rect.h"
@@ -17,7 +18,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <glm/geometric.hpp>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +263,23 @@ TEST_F(HeadlessRun, ObjectsAreDraggedOntoEachOtherOrByPixels)
     EXPECT_EQ(error, "line 1: no object named Slot 9 is shown");
 }
 
+// Where a drag picked its object up.
+struct PickUp : Component, DragHandler {
+    std::optional<Vec2> at;
+    void on_begin_drag(const PointerEvent& event) override { at = event.position; }
+};
+
+TEST_F(HeadlessRun, ADragPicksItsObjectUpWhereItWasPressedAsAFingerDoes)
+{
+    auto& picked = widget("Lantern 木", {-200, 300}, {100, 100}).add_component<PickUp>();
+    widget("Slot 1", {200, -300}, {100, 100});
+    const Vec2 pressed = *runner.screen_point_of("Lantern 木");
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_TRUE(picked.at);
+    EXPECT_NEAR(glm::distance(*picked.at, pressed), HeadlessRunner::first_move_pixels, 1e-3f);
+    EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
+}
+
 TEST_F(HeadlessRun, AnEmptyFieldIsTypedIntoAndAFilledOneLeftAlone)
 {
     auto& name = widget("LoginName", {0, 0}, {300, 80}).add_component<InputField>();
@@ -464,11 +484,34 @@ TEST_F(HeadlessRun, ADragWaitsForItsObjectToComeByAgain)
     ASSERT_NE(lantern, nullptr);
     EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
 
-    // One that never comes is given up after a while, with the line that waited.
-    const double before = h.world().time();
-    EXPECT_FALSE(run("drag-object Lantern 火 to Slot 1\n"));
-    EXPECT_EQ(error, "line 1: no object named Lantern 火 is shown");
-    EXPECT_NEAR(h.world().time() - before, HeadlessRunner::longest_wait_for_object, 2 * HeadlessRunner::frame_time);
+    // One that never comes is given up after a while, with the line that waited;
+    // unless its guard saw it and sees it no more: then the step was for it, and is let go.
+    struct Case {
+        const char* script;
+        bool done;
+    };
+    const Case cases[] = {
+        {"drag-object Lantern 火 to Slot 1\n", false},
+        {"when shown Slot 1: drag-object Lantern 火 to Slot 1\n", false},
+        {"when shown Lantern 水: drag-object Lantern 水 to Slot 1\n", true},
+    };
+    for (const Case& c : cases) {
+        // The guard's lantern is under another one, then drifts away.
+        SceneObject* lantern = c.done ? &widget("Lantern 水", {-200, 0}, {100, 100}) : nullptr;
+        if (lantern) {
+            runner.widget_at = [](Vec2) -> SceneObject* { return nullptr; };
+            h.world().add_after_updates([&lantern, this](float) {
+                if (lantern)
+                    h.world().destroy(*std::exchange(lantern, nullptr));
+            });
+        }
+        const double before = h.world().time();
+        EXPECT_EQ(run(c.script), c.done) << c.script;
+        if (!c.done)
+            EXPECT_EQ(error, "line 1: no object named Lantern 火 is shown") << c.script;
+        EXPECT_NEAR(h.world().time() - before, HeadlessRunner::longest_wait_for_object, 2 * HeadlessRunner::frame_time) << c.script;
+        runner.widget_at = nullptr;
+    }
 }
 
 TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)
