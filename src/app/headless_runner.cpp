@@ -48,24 +48,46 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
     return true;
 }
 
-std::optional<Vec2> HeadlessRunner::uncovered_point_of(const std::string& name)
+std::vector<const SceneObject*> HeadlessRunner::shown_named(const std::string& name) const
+{
+    std::vector<const SceneObject*> found;
+    auto walk = [&](auto& self, const SceneObject& object) -> void {
+        if (!object.active_in_hierarchy())
+            return;
+        if (object.name() == name)
+            found.push_back(&object);
+        for (std::size_t i = 0; i < object.child_count(); ++i)
+            self(self, object.child(i));
+    };
+    for (std::size_t i = 0; i < world_.root_count(); ++i)
+        walk(walk, world_.root(i));
+    return found;
+}
+
+std::optional<HeadlessRunner::Grab> HeadlessRunner::uncovered_point_of(const std::string& name)
 {
     constexpr int longest = static_cast<int>(longest_wait_for_object / frame_time);
     for (int waited = 0; waited <= longest && !ended_; ++waited) {
-        const SceneObject* object = world_.find(name);
-        const auto* rect = object ? object->get_component<UiRect>() : nullptr;
-        if (!rect || !widget_at) {
+        const auto shown = shown_named(name);
+        const auto* first_rect = shown.empty() ? nullptr : shown.front()->get_component<UiRect>();
+        if (!first_rect || !widget_at) {
             if (auto point = screen_point_of(name))
-                return point;
+                return Grab{*point, *point};
             frames(1);
             continue;
         }
-        const UiRect::Area area = rect->screen_area();
-        for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
-            const Vec2 point = area.min + area.size * at;
-            for (const SceneObject* hit = widget_at(point); hit; hit = hit->parent())
-                if (hit == object)
-                    return point;
+        // Of several with the name (lanterns of one kind), any that is not covered.
+        for (const SceneObject* object : shown) {
+            const auto* rect = object->get_component<UiRect>();
+            if (!rect)
+                continue;
+            const UiRect::Area area = rect->screen_area();
+            for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
+                const Vec2 point = area.min + area.size * at;
+                for (const SceneObject* hit = widget_at(point); hit; hit = hit->parent())
+                    if (hit == object)
+                        return Grab{point, area.min + area.size * 0.5f};
+            }
         }
         frames(1);
     }
@@ -193,12 +215,16 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         drag(command.from, command.to, command.seconds);
         return true;
     case HeadlessCommand::Kind::drag_object: {
-        const auto from = uncovered_point_of(command.text);
-        // An object that a guard saw and that did not come by again while it
-        // was waited for is let go, as a player lets a lantern go: the step
-        // was for it.
-        if (!from && !command.when.empty() && !std::all_of(command.when.begin(), command.when.end(), [this](const HeadlessCondition& c) { return holds(c); }))
+        const auto grab = uncovered_point_of(command.text);
+        // A step guarded by its object's being shown was for that object: one
+        // that cannot be taken in all that while (gone, or behind others) is
+        // let go, as a player lets a lantern go and takes the next.
+        const bool for_it = std::any_of(command.when.begin(), command.when.end(), [&](const HeadlessCondition& c) {
+            return c.kind == HeadlessCondition::Kind::shown && c.name == command.text;
+        });
+        if (!grab && for_it)
             return true;
+        const auto from = grab ? std::optional<Vec2>(grab->at) : std::nullopt;
         const auto onto = command.onto.empty() ? std::optional<Vec2>(from ? *from + command.to : Vec2{}) : screen_point_of(command.onto);
         for (const auto& [point, name] : {std::pair{from, &command.text}, std::pair{onto, &command.onto}}) {
             if (!point) {
@@ -207,7 +233,7 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
             }
         }
         // The object's centre comes to rest on the other's, wherever it was grabbed.
-        const Vec2 grab_offset = command.onto.empty() ? Vec2{0.0f} : *from - screen_point_of(command.text).value_or(*from);
+        const Vec2 grab_offset = command.onto.empty() ? Vec2{0.0f} : grab->at - grab->centre;
         drag(*from, *onto + grab_offset, command.seconds);
         return true;
     }

@@ -84,10 +84,16 @@ private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
     void drag(Vec2 from, Vec2 to, float seconds);
-    // A point of the named object that nothing covers, waiting a little for
-    // one (a moving widget may come out from under another, and one that has
-    // drifted away may come by again).
-    std::optional<Vec2> uncovered_point_of(const std::string& name);
+    // A point of an object of that name that nothing covers, waiting a while
+    // for one (a moving widget may come out from under another, and one that
+    // has drifted away may come by again).
+    struct Grab {
+        Vec2 at;     // where it is pressed
+        Vec2 centre; // the centre of what is pressed
+    };
+    std::optional<Grab> uncovered_point_of(const std::string& name);
+    // Every shown object with the name, in scene order.
+    std::vector<const SceneObject*> shown_named(const std::string& name) const;
     void hold_while_tables_wait() const;
     // Frames until `done` says so; false after the longest wait.
     bool frames_until(const std::function<bool()>& done, std::string& error);

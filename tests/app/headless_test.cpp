@@ -280,6 +280,26 @@ TEST_F(HeadlessRun, ADragPicksItsObjectUpWhereItWasPressedAsAFingerDoes)
     EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
 }
 
+TEST_F(HeadlessRun, OfSeveralObjectsOfANameADragTakesOneThatNothingCovers)
+{
+    widget("Lantern 木", {-200, 0}, {100, 100});
+    SceneObject& free = widget("Lantern 木", {0, 200}, {100, 100});
+    SceneObject& cover = widget("Cover", {-200, 0}, {100, 100});
+    widget("Slot 1", {200, -300}, {100, 100});
+    const UiRect::Area open = free.get_component<UiRect>()->screen_area();
+    const Vec2 free_centre = open.min + open.size * 0.5f;
+    // The first lantern lies under the cover; the second is in the open.
+    runner.widget_at = [&](Vec2 pixel) -> SceneObject* {
+        const Vec2 inside = pixel - open.min;
+        return inside.x >= 0 && inside.y >= 0 && inside.x <= open.size.x && inside.y <= open.size.y ? &free : &cover;
+    };
+    auto& picked = free.add_component<PickUp>();
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_TRUE(picked.at) << "the covered lantern was taken";
+    EXPECT_NEAR(glm::distance(*picked.at, free_centre), HeadlessRunner::first_move_pixels, 1e-3f);
+    runner.widget_at = nullptr;
+}
+
 TEST_F(HeadlessRun, AnEmptyFieldIsTypedIntoAndAFilledOneLeftAlone)
 {
     auto& name = widget("LoginName", {0, 0}, {300, 80}).add_component<InputField>();
@@ -485,32 +505,38 @@ TEST_F(HeadlessRun, ADragWaitsForItsObjectToComeByAgain)
     EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
 
     // One that never comes is given up after a while, with the line that waited;
-    // unless its guard saw it and sees it no more: then the step was for it, and is let go.
+    // unless the step is guarded by its being shown: then the step was for it,
+    // and one that cannot be taken (gone, or behind others all that while) is let go.
     struct Case {
         const char* script;
+        const char* lantern; // shown under a cover when the drag begins, or none
+        bool drifts_away;
         bool done;
     };
     const Case cases[] = {
-        {"drag-object Lantern 火 to Slot 1\n", false},
-        {"when shown Slot 1: drag-object Lantern 火 to Slot 1\n", false},
-        {"when shown Lantern 水: drag-object Lantern 水 to Slot 1\n", true},
+        {"drag-object Lantern 火 to Slot 1\n", nullptr, false, false},
+        {"when shown Slot 1: drag-object Lantern 火 to Slot 1\n", nullptr, false, false},
+        {"when shown Lantern 水: drag-object Lantern 水 to Slot 1\n", "Lantern 水", true, true},
+        {"when shown Lantern 土: drag-object Lantern 土 to Slot 1\n", "Lantern 土", false, true},
     };
+    SceneObject* drifting = nullptr;
+    h.world().add_after_updates([&drifting, this](float) {
+        if (drifting)
+            h.world().destroy(*std::exchange(drifting, nullptr));
+    });
     for (const Case& c : cases) {
-        // The guard's lantern is under another one, then drifts away.
-        SceneObject* lantern = c.done ? &widget("Lantern 水", {-200, 0}, {100, 100}) : nullptr;
-        if (lantern) {
-            runner.widget_at = [](Vec2) -> SceneObject* { return nullptr; };
-            h.world().add_after_updates([&lantern, this](float) {
-                if (lantern)
-                    h.world().destroy(*std::exchange(lantern, nullptr));
-            });
-        }
+        SceneObject* lantern = c.lantern ? &widget(c.lantern, {-200, 0}, {100, 100}) : nullptr;
+        runner.widget_at = [](Vec2) -> SceneObject* { return nullptr; };
+        if (c.drifts_away)
+            drifting = lantern;
         const double before = h.world().time();
         EXPECT_EQ(run(c.script), c.done) << c.script;
         if (!c.done)
             EXPECT_EQ(error, "line 1: no object named Lantern 火 is shown") << c.script;
         EXPECT_NEAR(h.world().time() - before, HeadlessRunner::longest_wait_for_object, 2 * HeadlessRunner::frame_time) << c.script;
         runner.widget_at = nullptr;
+        if (lantern && !c.drifts_away)
+            h.world().destroy(*lantern);
     }
 }
 
