@@ -247,6 +247,10 @@ int main(int argc, char** argv)
     std::string error;
     ProgramOptions program;
     auto options = program.take(arguments, error) ? RenderOptions::take(arguments, error) : std::nullopt;
+    if (options && !program.transcript.empty() && options->script.empty()) {
+        error = "--transcript needs --script FILE";
+        options.reset();
+    }
     auto settings = options ? Settings::parse(arguments, error) : std::nullopt;
     if (!settings) {
         std::fprintf(stderr, "pingxi: %s\n%s%s%s", error.c_str(), Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);

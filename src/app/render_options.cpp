@@ -130,6 +130,10 @@ std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& argum
         error = "--headless needs --script FILE";
         return std::nullopt;
     }
+    if (options.kill_at && options.script.empty()) {
+        error = "--kill-at needs --script FILE";
+        return std::nullopt;
+    }
     arguments = std::move(rest);
     return options;
 }
