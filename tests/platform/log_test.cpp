@@ -15,6 +15,9 @@ namespace {
 // that a failure's line on stderr is not buried under diagnostics.
 TEST(Log, LinesBelowTheStderrLevelGoToTheFileOnly)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "under node the standard error cannot be captured";
+#endif
     struct Case {
         Log::Level level;
         bool on_stderr;
