@@ -21,6 +21,7 @@ std::unique_ptr<GameSession> GameSession::start(const Parts& parts, World::Servi
         return nullptr;
 
     session->world_ = std::make_unique<World>(services);
+    session->world_->random().seed(parts.seed);
     session->pointer_ = &UiPointer::install(*session->world_);
     SceneLoader& scenes = SceneLoader::install(*session->world_);
     add_game_scenes({&scenes, &parts.art, session->collection_.get(), &parts.map, &parts.projection, parts.credentials,

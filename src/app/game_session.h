@@ -4,6 +4,7 @@
 #include "platform/world.h"
 #include "state/ContentCache.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
         std::function<ArTracker&(SceneObject& camera)> add_camera_tracker = nullptr;
         // Keeps the end card's keepsake picture; empty: no keepsake button.
         std::function<bool(const RgbaImage& picture, std::string& where)> keep_picture = nullptr;
+        // The world's random numbers, from before the first scene is built.
+        std::uint32_t seed = 1;
     };
 
     // Null, with `error` naming the file or asset, when the content cannot be used.
@@ -49,6 +52,7 @@ public:
     ~GameSession();
 
     World& world() { return *world_; }
+    const CollectionContent& collection() const { return *collection_; }
     // Which widget a screen pixel falls on, for scripts and tests.
     UiPointer& pointer() { return *pointer_; }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <thread>
 
 namespace pingxi {
@@ -29,6 +30,12 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
             continue;
         if (on_command)
             on_command(command);
+        // Planned before frame 0, or passed on by a command that ended sooner,
+        // the kill comes before this command does anything.
+        if (killing_ || (kill_at && on_kill && command.line >= kill_at->line && kill_at->frame == 0))
+            on_kill(command.line, 0);
+        if (kill_at && on_kill && command.line >= kill_at->line)
+            killing_ = KillMoment{command.line, 0};
         std::string problem;
         const bool done = run_one(command, problem);
         if (ended_)
@@ -41,20 +48,46 @@ bool HeadlessRunner::run(const std::vector<HeadlessCommand>& commands, std::stri
     return true;
 }
 
-std::optional<Vec2> HeadlessRunner::uncovered_point_of(const std::string& name)
+std::vector<const SceneObject*> HeadlessRunner::shown_named(const std::string& name) const
 {
-    constexpr int longest = static_cast<int>(2.0f / frame_time);
+    std::vector<const SceneObject*> found;
+    auto walk = [&](auto& self, const SceneObject& object) -> void {
+        if (!object.active_in_hierarchy())
+            return;
+        if (object.name() == name)
+            found.push_back(&object);
+        for (std::size_t i = 0; i < object.child_count(); ++i)
+            self(self, object.child(i));
+    };
+    for (std::size_t i = 0; i < world_.root_count(); ++i)
+        walk(walk, world_.root(i));
+    return found;
+}
+
+std::optional<HeadlessRunner::Grab> HeadlessRunner::uncovered_point_of(const std::string& name)
+{
+    constexpr int longest = static_cast<int>(longest_wait_for_object / frame_time);
     for (int waited = 0; waited <= longest && !ended_; ++waited) {
-        const SceneObject* object = world_.find(name);
-        const auto* rect = object ? object->get_component<UiRect>() : nullptr;
-        if (!rect || !widget_at)
-            return screen_point_of(name);
-        const UiRect::Area area = rect->screen_area();
-        for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
-            const Vec2 point = area.min + area.size * at;
-            for (const SceneObject* hit = widget_at(point); hit; hit = hit->parent())
-                if (hit == object)
-                    return point;
+        const auto shown = shown_named(name);
+        const auto* first_rect = shown.empty() ? nullptr : shown.front()->get_component<UiRect>();
+        if (!first_rect || !widget_at) {
+            if (auto point = screen_point_of(name))
+                return Grab{*point, *point};
+            frames(1);
+            continue;
+        }
+        // Of several with the name (lanterns of one kind), any that is not covered.
+        for (const SceneObject* object : shown) {
+            const auto* rect = object->get_component<UiRect>();
+            if (!rect)
+                continue;
+            const UiRect::Area area = rect->screen_area();
+            for (const Vec2 at : {Vec2{0.5f, 0.5f}, Vec2{0.25f, 0.25f}, Vec2{0.75f, 0.25f}, Vec2{0.25f, 0.75f}, Vec2{0.75f, 0.75f}}) {
+                const Vec2 point = area.min + area.size * at;
+                for (const SceneObject* hit = widget_at(point); hit; hit = hit->parent())
+                    if (hit == object)
+                        return Grab{point, area.min + area.size * 0.5f};
+            }
         }
         frames(1);
     }
@@ -67,8 +100,14 @@ void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
     input.pointer_pressed(from);
     frames(1);
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / frame_time)));
+    // A finger's drag begins with a small move, so what picks the object up
+    // finds the pointer where it was pressed, not a stride along the way.
+    const Vec2 way = to - from;
+    const float length = glm::length(way);
+    const Vec2 start = steps > 1 && length > first_move_pixels ? from + way * (first_move_pixels / length) : from;
     for (int step = 1; step <= steps; ++step) {
-        input.pointer_moved(from + (to - from) * (static_cast<float>(step) / steps));
+        const float along = steps > 1 ? static_cast<float>(step - 1) / static_cast<float>(steps - 1) : 1.0f;
+        input.pointer_moved(step == 1 && steps > 1 ? start : start + (to - start) * along);
         frames(1);
     }
     input.pointer_released(to);
@@ -78,8 +117,11 @@ void HeadlessRunner::drag(Vec2 from, Vec2 to, float seconds)
 void HeadlessRunner::frames(int count)
 {
     for (int i = 0; i < count && !ended_; ++i) {
+        if (killing_ && killing_->frame++ == kill_at->frame)
+            on_kill(killing_->line, kill_at->frame);
         hold_while_tables_wait();
         ended_ = !frame_(frame_time);
+        ++frames_run_;
     }
 }
 
@@ -173,7 +215,16 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
         drag(command.from, command.to, command.seconds);
         return true;
     case HeadlessCommand::Kind::drag_object: {
-        const auto from = uncovered_point_of(command.text);
+        const auto grab = uncovered_point_of(command.text);
+        // A step guarded by its object's being shown was for that object: one
+        // that cannot be taken in all that while (gone, or behind others) is
+        // let go, as a player lets a lantern go and takes the next.
+        const bool for_it = std::any_of(command.when.begin(), command.when.end(), [&](const HeadlessCondition& c) {
+            return c.kind == HeadlessCondition::Kind::shown && c.name == command.text;
+        });
+        if (!grab && for_it)
+            return true;
+        const auto from = grab ? std::optional<Vec2>(grab->at) : std::nullopt;
         const auto onto = command.onto.empty() ? std::optional<Vec2>(from ? *from + command.to : Vec2{}) : screen_point_of(command.onto);
         for (const auto& [point, name] : {std::pair{from, &command.text}, std::pair{onto, &command.onto}}) {
             if (!point) {
@@ -182,7 +233,7 @@ bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
             }
         }
         // The object's centre comes to rest on the other's, wherever it was grabbed.
-        const Vec2 grab_offset = command.onto.empty() ? Vec2{0.0f} : *from - screen_point_of(command.text).value_or(*from);
+        const Vec2 grab_offset = command.onto.empty() ? Vec2{0.0f} : grab->at - grab->centre;
         drag(*from, *onto + grab_offset, command.seconds);
         return true;
     }

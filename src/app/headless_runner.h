@@ -26,6 +26,11 @@ public:
     // Longer than a table request may take, so that a request that hangs
     // ends in its own failure before the frames go on without it.
     static constexpr std::chrono::seconds longest_hold{20};
+    // Game time a drag waits for its object to be seen, uncovered: a sky
+    // lantern that drifted away is waited for until another of its kind rises.
+    static constexpr float longest_wait_for_object = 20.0f;
+    // The first move of a drag, in pixels.
+    static constexpr float first_move_pixels = 2.0f;
 
     // `frame` runs one frame of `dt` seconds (the front end's step: location,
     // then the world's tick); false ends the run there, as when the window
@@ -49,6 +54,18 @@ public:
     std::function<void(const HeadlessCommand& command)> on_command;
     std::function<void(const std::string& mark)> on_mark;
 
+    // A moment at which the run is to be killed, for tests of what a kill
+    // leaves: before the `frame`th frame of the first command run at or
+    // after script line `line` (frame 0: before the command starts), or at
+    // the next command's start when that command is over sooner. `on_kill`
+    // is told the command's line and the frame, and does not return.
+    struct KillMoment {
+        int line = 0;
+        int frame = 0;
+    };
+    std::optional<KillMoment> kill_at;
+    std::function<void(int line, int frame)> on_kill;
+
     // False, with `error` naming the line, when a command cannot be carried
     // out; the commands before it have run. A run that its frames end stops
     // there, and that is no failure.
@@ -60,14 +77,23 @@ public:
     std::optional<Vec2> screen_point_of(const std::string& name) const;
 
     bool holds(const HeadlessCondition& condition) const;
+    // The frames run so far.
+    long frames_run() const { return frames_run_; }
 
 private:
     bool run_one(const HeadlessCommand& command, std::string& error);
     void frames(int count);
     void drag(Vec2 from, Vec2 to, float seconds);
-    // A point of the named widget that nothing covers, waiting a little for
-    // one (a moving widget may come out from under another).
-    std::optional<Vec2> uncovered_point_of(const std::string& name);
+    // A point of an object of that name that nothing covers, waiting a while
+    // for one (a moving widget may come out from under another, and one that
+    // has drifted away may come by again).
+    struct Grab {
+        Vec2 at;     // where it is pressed
+        Vec2 centre; // the centre of what is pressed
+    };
+    std::optional<Grab> uncovered_point_of(const std::string& name);
+    // Every shown object with the name, in scene order.
+    std::vector<const SceneObject*> shown_named(const std::string& name) const;
     void hold_while_tables_wait() const;
     // Frames until `done` says so; false after the longest wait.
     bool frames_until(const std::function<bool()>& done, std::string& error);
@@ -76,6 +102,9 @@ private:
     SoftwareRenderer& renderer_;
     std::function<bool(float)> frame_;
     bool ended_ = false;
+    long frames_run_ = 0;
+    // Once the kill's command has started: its line and the frames it has run.
+    std::optional<KillMoment> killing_;
 };
 
 } // namespace pingxi

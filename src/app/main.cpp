@@ -8,6 +8,8 @@
 #include "app/keepsake_file.h"
 #include "app/render_front_end.h"
 #include "app/render_options.h"
+#include "app/transcript.h"
+#include "app/content/CollectionContent.h"
 #include "map/BikeShare.h"
 #include "platform/data_folder.h"
 #include "platform/ar/simulated_tracker.h"
@@ -21,7 +23,9 @@
 #include "platform/ui/ui_pointer.h"
 #include "platform/world.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -39,6 +43,9 @@ struct ProgramOptions {
     std::string scene = "Title"; // --scene NAME: where a run starts
     std::string print_targets;   // --print-targets DIR
     std::string scan;            // --scan CAMERA|FILE
+    std::string transcript;      // --transcript FILE: what the player sees, an event a line
+    std::uint32_t seed = 1;      // --seed N: the game's random numbers
+    bool verbose = false;        // --verbose: the log's information lines on stderr too
 
     static constexpr const char* usage = "program:\n"
                                          "  --check-content  check the content tables for every line the game reads,\n"
@@ -46,21 +53,34 @@ struct ProgramOptions {
                                          "  --scene NAME     start in Title (the default) or in Map, as scripts may\n"
                                          "  --print-targets DIR  write each printed target as DIR/NAME.png, and exit\n"
                                          "  --scan SOURCE    look for the printed targets on a camera (/dev/videoN) or in\n"
-                                         "                   a video file, print each target found and lost, and exit\n";
+                                         "                   a video file, print each target found and lost, and exit\n"
+                                         "  --transcript FILE  write what the player sees and gets, an event a line\n"
+                                         "                   with the game time of its frame (a script's run, for tests)\n"
+                                         "  --seed N         seed the game's random numbers (default 1)\n"
+                                         "  --verbose        the log's information lines on stderr too, not only in\n"
+                                         "                   pingxi.log in the data folder\n";
 
     // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
     bool take(std::vector<std::string>& arguments, std::string& error)
     {
         for (auto at = arguments.begin(); at != arguments.end();) {
-            if (*at == "--check-content") {
-                check_content = true;
+            if (*at == "--check-content" || *at == "--verbose") {
+                (*at == "--verbose" ? verbose : check_content) = true;
                 at = arguments.erase(at);
-            } else if (*at == "--print-targets" || *at == "--scan") {
+            } else if (*at == "--print-targets" || *at == "--scan" || *at == "--transcript") {
                 if (at + 1 == arguments.end()) {
                     error = *at + " needs a value";
                     return false;
                 }
-                (*at == "--scan" ? scan : print_targets) = *(at + 1);
+                (*at == "--scan" ? scan : *at == "--transcript" ? transcript : print_targets) = *(at + 1);
+                at = arguments.erase(at, at + 2);
+            } else if (*at == "--seed") {
+                const std::string given = at + 1 == arguments.end() ? std::string() : *(at + 1);
+                const char* end = given.data() + given.size();
+                if (given.empty() || std::from_chars(given.data(), end, seed).ptr != end) {
+                    error = "--seed takes a whole number from 0 to 4294967295, not " + (given.empty() ? "nothing" : given);
+                    return false;
+                }
                 at = arguments.erase(at, at + 2);
             } else if (*at == "--scene") {
                 if (at + 1 == arguments.end()) {
@@ -160,11 +180,21 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
     Log log;
     log.open_file(settings.data_dir / "pingxi.log");
+    // A failure's one line on stderr is not buried under the diagnostics.
+    if (!program.verbose)
+        log.set_stderr_level(Log::Level::warning);
+    // Declared before the store, whose last commit it may still be told of.
+    std::unique_ptr<Transcript> transcript;
     // Never a run whose progress is lost at its end without a word.
-    auto pref_storage = SqlitePrefStorage::open(settings.data_dir / "prefs.db", log, &error);
-    if (!pref_storage)
+    std::unique_ptr<PrefStorage> storage = SqlitePrefStorage::open(settings.data_dir / "prefs.db", log, &error);
+    if (!storage)
         return fail(error);
-    PrefStore prefs(std::move(pref_storage));
+    if (!program.transcript.empty()) {
+        if (!(transcript = Transcript::open(program.transcript, error)))
+            return fail(error);
+        storage = transcript->watch(std::move(storage));
+    }
+    PrefStore prefs(std::move(storage));
     auto tables = open_tables(settings, log, error);
     if (!tables)
         return fail(error);
@@ -180,11 +210,21 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
                                           credentials.get(), &bikes, camera_tracker,
                                           [&settings](const RgbaImage& picture, std::string& where) {
                                               return keep_keepsake(picture, settings.data_dir, where);
-                                          }},
+                                          },
+                                          program.seed},
         World::Services{log, prefs, *tables}, error);
     if (!session)
         return fail(error);
     World& world = session->world();
+    if (transcript) {
+        std::vector<std::string> items, photographs;
+        for (const Item& item : session->collection().items())
+            items.push_back(item.ID);
+        for (const Polaroid& photograph : session->collection().polaroids())
+            photographs.push_back(photograph.ID);
+        transcript->name_assets(std::move(items), std::move(photographs));
+        front_end->after_frame = [&transcript, &world] { transcript->record(world); };
+    }
     world.add_between_frames([&http] { http.deliver(); });
     front_end->widget_at = [&pointer = session->pointer()](Vec2 pixel) { return pointer.widget_at(pixel); };
 
@@ -212,6 +252,10 @@ int main(int argc, char** argv)
     std::string error;
     ProgramOptions program;
     auto options = program.take(arguments, error) ? RenderOptions::take(arguments, error) : std::nullopt;
+    if (options && !program.transcript.empty() && options->script.empty()) {
+        error = "--transcript needs --script FILE";
+        options.reset();
+    }
     auto settings = options ? Settings::parse(arguments, error) : std::nullopt;
     if (!settings) {
         std::fprintf(stderr, "pingxi: %s\n%s%s%s", error.c_str(), Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(const Settings& settings, const RenderO
             return nullptr;
         front_end->script_ = std::move(*script);
         front_end->trace_script_ = options.trace_script;
+        front_end->kill_at_ = options.kill_at;
         front_end->script_file_ = options.script;
     }
     if (!options.headless) {
@@ -166,6 +168,8 @@ bool FrontEnd::run_script(World& world, std::string& error)
     HeadlessRunner runner(world, *renderer_, [&](float dt) {
         if (!window_) {
             step(world, dt);
+            if (after_frame)
+                after_frame();
             return true;
         }
         // Shown at the pace a player would see it.
@@ -173,6 +177,8 @@ bool FrontEnd::run_script(World& world, std::string& error)
         if (!window_->pump_events(world))
             return false;
         step(world, dt);
+        if (after_frame)
+            after_frame();
         renderer_->render(world, image);
         window_->present(image);
         std::this_thread::sleep_until(began + std::chrono::duration<float>(dt));
@@ -187,9 +193,15 @@ bool FrontEnd::run_script(World& world, std::string& error)
         std::printf("mark %s\n", mark.c_str());
         std::fflush(stdout);
     };
+    runner.kill_at = kill_at_;
+    runner.on_kill = [](int line, int frame) {
+        std::printf("killed at line %d frame %d\n", line, frame);
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
     if (trace_script_) {
-        runner.on_command = [](const HeadlessCommand& command) {
-            std::printf("line %d\n", command.line);
+        runner.on_command = [&runner](const HeadlessCommand& command) {
+            std::printf("line %d frame %ld\n", command.line, runner.frames_run());
             std::fflush(stdout);
         };
     }

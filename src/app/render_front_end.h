@@ -52,6 +52,8 @@ public:
     std::function<bool(const std::string& target)> on_target_in;
     std::function<bool(const std::string& target)> on_target_out;
     std::function<SceneObject*(Vec2 pixel)> widget_at; // HeadlessRunner's hook
+    // After every frame of a script (a transcript's record).
+    std::function<void()> after_frame;
 
     // One frame: the player's position, then the world's tick.
     void step(World& world, float dt);
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<SdlWindow> window_;
     std::vector<HeadlessCommand> script_;
     bool trace_script_ = false;
+    std::optional<HeadlessRunner::KillMoment> kill_at_;
     std::filesystem::path script_file_;
     MapProjection projection_;
     MapData map_;

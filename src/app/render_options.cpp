@@ -3,6 +3,9 @@
 #include "platform/location/gpsd_source.h"
 #include "platform/sdl/ttf_glyph_source.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace pingxi {
 
 namespace {
@@ -39,6 +42,18 @@ bool read_location(const std::string& value, RenderOptions& options, std::string
     return false;
 }
 
+std::optional<HeadlessRunner::KillMoment> read_kill_moment(std::string_view value)
+{
+    HeadlessRunner::KillMoment moment;
+    const char* end = value.data() + value.size();
+    auto read = std::from_chars(value.data(), end, moment.line);
+    if (read.ec == std::errc{} && read.ptr != end && *read.ptr == ':')
+        read = std::from_chars(read.ptr + 1, end, moment.frame);
+    if (read.ec != std::errc{} || read.ptr != end || moment.line < 1 || moment.frame < 0)
+        return std::nullopt;
+    return moment;
+}
+
 } // namespace
 
 const char* RenderOptions::usage()
@@ -57,7 +72,11 @@ const char* RenderOptions::usage()
            "                   with CONDITION one of KEY OP N (OP: == != < <= > >=),\n"
            "                   shown NAME, hidden NAME, empty NAME (an empty field)\n"
            "                   (pixels from the bottom-left corner; # starts a comment)\n"
-           "  --trace-script   print each command's line number as it starts\n"
+           "  --trace-script   print each command's line number as it starts, with the\n"
+           "                   frames run before it\n"
+           "  --kill-at LINE[:FRAME]  (for tests) the run kills itself with SIGKILL\n"
+           "                   before the FRAMEth frame (default 0) of the first command\n"
+           "                   at or after script line LINE, and says where on stdout\n"
            "  --font FILE      the font with Noto Sans CJK TC in it (default\n"
            "                   /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)\n"
            "  --location SRC   where the player is: walk (the arrow keys, Shift to run;\n"
@@ -83,6 +102,16 @@ std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& argum
             options.headless = true;
         } else if (flag == "--trace-script") {
             options.trace_script = true;
+        } else if (flag == "--kill-at") {
+            const std::string* given = value();
+            if (!given)
+                return std::nullopt;
+            const auto moment = read_kill_moment(*given);
+            if (!moment) {
+                error = "--kill-at takes LINE or LINE:FRAME (whole numbers), not " + *given;
+                return std::nullopt;
+            }
+            options.kill_at = *moment;
         } else if (flag == "--script" || flag == "--font" || flag == "--location") {
             const std::string* given = value();
             if (!given)
@@ -99,6 +128,10 @@ std::optional<RenderOptions> RenderOptions::take(std::vector<std::string>& argum
     }
     if (options.headless && options.script.empty()) {
         error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (options.kill_at && options.script.empty()) {
+        error = "--kill-at needs --script FILE";
         return std::nullopt;
     }
     arguments = std::move(rest);

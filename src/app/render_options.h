@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/headless_runner.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,9 @@ struct RenderOptions {
     bool headless = false;              // --headless: no window; the script drives
     std::filesystem::path script;       // --script FILE: played in the window too, at the frame rate
     bool trace_script = false;          // --trace-script: each command's line on stdout as it starts
+    // --kill-at LINE[:FRAME]: the run kills itself (SIGKILL) there, for tests
+    // of what a kill leaves (HeadlessRunner::KillMoment)
+    std::optional<HeadlessRunner::KillMoment> kill_at;
     std::filesystem::path font_file;    // --font FILE; default Noto Sans CJK
     Location location = Location::keyboard_walk; // --location walk | gpx:FILE | gpsd[:HOST[:PORT]]
     std::filesystem::path gpx_file;

@@ -12,10 +12,12 @@ void TitleContentText::TitleText(std::optional<std::string> a, float seconds)
     // The reveal takes the widget's text only when it is switched on, so it
     // goes off, the text changes, and it comes on again.
     TitleTypeCode->set_enabled(false);
+    last_line_ = a;
     object().get_component<Text>()->set_text(std::move(a));
     TitleTypeCode->set_enabled(true);
     TitleTypeCode->restart();
     time = seconds;
+    ++lines_spoken_;
 }
 
 void TitleContentText::update()

@@ -25,6 +25,10 @@ public:
     // Shows nothing by itself: callers show the box first where it should
     // be seen. The box hides `seconds` after the line.
     void TitleText(std::optional<std::string> a, float seconds = shown_for);
+    // How many lines it has been given, and the last, for a run's transcript
+    // (the widget shows only what is revealed so far).
+    int lines_spoken() const { return lines_spoken_; }
+    const std::optional<std::string>& last_line() const { return last_line_; }
 
 protected:
     void update() override;
@@ -32,6 +36,8 @@ protected:
 private:
     // Time left before Obj hides; 0 or less: no hiding pending.
     float time = 0.0f;
+    int lines_spoken_ = 0;
+    std::optional<std::string> last_line_;
 };
 
 } // namespace pingxi

@@ -22,7 +22,7 @@ Log::~Log()
 
 void Log::write(Level level, std::string_view line)
 {
-    if (to_stderr_)
+    if (to_stderr_ && level >= stderr_level_)
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
     if (file_) {
         std::fprintf(file_, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());

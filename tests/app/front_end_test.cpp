@@ -23,6 +23,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pingxi {
@@ -66,6 +67,17 @@ TEST(RenderOptions, TakesItsFlagsAndLeavesTheRest)
     EXPECT_FALSE(window->headless);
     EXPECT_EQ(window->script, "s.txt");
     EXPECT_TRUE(window->trace_script);
+    EXPECT_FALSE(window->kill_at);
+
+    // A run that kills itself at a planned moment, for the tests of what a kill leaves.
+    for (const auto& [given, line, frame] : {std::tuple{"12", 12, 0}, std::tuple{"7:3", 7, 3}}) {
+        std::vector<std::string> killed{"--headless", "--script", "s.txt", "--kill-at", given};
+        const auto planned = RenderOptions::take(killed, error);
+        ASSERT_TRUE(planned) << error;
+        ASSERT_TRUE(planned->kill_at) << given;
+        EXPECT_EQ(planned->kill_at->line, line) << given;
+        EXPECT_EQ(planned->kill_at->frame, frame) << given;
+    }
 }
 
 TEST(RenderOptions, WrongFlagsSaySo)
@@ -79,6 +91,11 @@ TEST(RenderOptions, WrongFlagsSaySo)
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--location", "bus"}, "--location takes walk, gpx:FILE or gpsd[:HOST[:PORT]], not bus"},
         {{"--location", "gpsd::"}, "--location gpsd:HOST:PORT needs both a host and a port"},
+        {{"--kill-at", "3"}, "--kill-at needs --script FILE"},
+        {{"--script", "s.txt", "--kill-at", "0"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 0"},
+        {{"--script", "s.txt", "--kill-at", "3:"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3:"},
+        {{"--script", "s.txt", "--kill-at", "3:-1"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3:-1"},
+        {{"--script", "s.txt", "--kill-at", "3x"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3x"},
     };
     for (Case c : cases) {
         std::string error;

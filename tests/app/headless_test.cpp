@@ -7,6 +7,7 @@
 #include "platform/render/software_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/drag_handler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_rect.h"
@@ -17,7 +18,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <glm/geometric.hpp>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +263,43 @@ TEST_F(HeadlessRun, ObjectsAreDraggedOntoEachOtherOrByPixels)
     EXPECT_EQ(error, "line 1: no object named Slot 9 is shown");
 }
 
+// Where a drag picked its object up.
+struct PickUp : Component, DragHandler {
+    std::optional<Vec2> at;
+    void on_begin_drag(const PointerEvent& event) override { at = event.position; }
+};
+
+TEST_F(HeadlessRun, ADragPicksItsObjectUpWhereItWasPressedAsAFingerDoes)
+{
+    auto& picked = widget("Lantern 木", {-200, 300}, {100, 100}).add_component<PickUp>();
+    widget("Slot 1", {200, -300}, {100, 100});
+    const Vec2 pressed = *runner.screen_point_of("Lantern 木");
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_TRUE(picked.at);
+    EXPECT_NEAR(glm::distance(*picked.at, pressed), HeadlessRunner::first_move_pixels, 1e-3f);
+    EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
+}
+
+TEST_F(HeadlessRun, OfSeveralObjectsOfANameADragTakesOneThatNothingCovers)
+{
+    widget("Lantern 木", {-200, 0}, {100, 100});
+    SceneObject& free = widget("Lantern 木", {0, 200}, {100, 100});
+    SceneObject& cover = widget("Cover", {-200, 0}, {100, 100});
+    widget("Slot 1", {200, -300}, {100, 100});
+    const UiRect::Area open = free.get_component<UiRect>()->screen_area();
+    const Vec2 free_centre = open.min + open.size * 0.5f;
+    // The first lantern lies under the cover; the second is in the open.
+    runner.widget_at = [&](Vec2 pixel) -> SceneObject* {
+        const Vec2 inside = pixel - open.min;
+        return inside.x >= 0 && inside.y >= 0 && inside.x <= open.size.x && inside.y <= open.size.y ? &free : &cover;
+    };
+    auto& picked = free.add_component<PickUp>();
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_TRUE(picked.at) << "the covered lantern was taken";
+    EXPECT_NEAR(glm::distance(*picked.at, free_centre), HeadlessRunner::first_move_pixels, 1e-3f);
+    runner.widget_at = nullptr;
+}
+
 TEST_F(HeadlessRun, AnEmptyFieldIsTypedIntoAndAFilledOneLeftAlone)
 {
     auto& name = widget("LoginName", {0, 0}, {300, 80}).add_component<InputField>();
@@ -403,6 +443,101 @@ TEST_F(HeadlessRun, ARunItsFramesEndStopsThereWithoutFailing)
     EXPECT_TRUE(run("frames 10\nmark never\n")) << error;
     EXPECT_EQ(frames_passed, 3);
     EXPECT_TRUE(marks.empty());
+}
+
+// What the kill hook does instead of killing the test: it does not return.
+struct Killed {
+    int line, frame;
+};
+
+TEST_F(HeadlessRun, AKillLandsAtItsPlannedMoment)
+{
+    // Lines 1 and 4 take 3 and 8 frames; line 2 does not run; line 3 takes none.
+    const char* script = "frames 3\nwhen Never == 1: frames 5\nmark here\nwait 0.25\nframes 2\n";
+    struct Case {
+        HeadlessRunner::KillMoment planned;
+        int line, frame, frames_before; // line 0: no kill, the run ends
+    };
+    const Case cases[] = {
+        {{1, 0}, 1, 0, 0},
+        {{1, 2}, 1, 2, 2},
+        {{4, 7}, 4, 7, 10},
+        // A command over sooner, or one that takes no frames, passes the kill on to the next command's start.
+        {{1, 5}, 3, 0, 3},
+        {{3, 1}, 4, 0, 3},
+        // A line that does not run passes it on to the next that does.
+        {{2, 0}, 3, 0, 3},
+        {{9, 0}, 0, 0, 13},
+    };
+    for (const Case& c : cases) {
+        HeadlessRunner fresh(h.world(), renderer, [this](float dt) {
+            h.world().tick(dt);
+            ++frames_passed;
+            return true;
+        });
+        fresh.kill_at = c.planned;
+        fresh.on_kill = [](int line, int frame) { throw Killed{line, frame}; };
+        frames_passed = 0;
+        const auto commands = HeadlessScript::parse(script, error);
+        ASSERT_TRUE(commands) << error;
+        try {
+            EXPECT_TRUE(fresh.run(*commands, error)) << error;
+            EXPECT_EQ(c.line, 0) << "planned at line " << c.planned.line << " frame " << c.planned.frame << ", no kill came";
+        } catch (const Killed& killed) {
+            EXPECT_EQ(killed.line, c.line) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+            EXPECT_EQ(killed.frame, c.frame) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+        }
+        EXPECT_EQ(frames_passed, c.frames_before) << "planned at line " << c.planned.line << " frame " << c.planned.frame;
+    }
+}
+
+TEST_F(HeadlessRun, ADragWaitsForItsObjectToComeByAgain)
+{
+    // A lantern that has drifted away when the drag begins rises again a second later.
+    widget("Slot 1", {200, 300}, {100, 100});
+    SceneObject* lantern = nullptr;
+    h.world().add_after_updates([&](float) {
+        if (!lantern && h.world().time() >= 1.0)
+            lantern = &widget("Lantern 木", {-200, 0}, {100, 100});
+    });
+    ASSERT_TRUE(run("drag-object Lantern 木 to Slot 1\n")) << error;
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_EQ(h.world().input().pointer_position(), *runner.screen_point_of("Slot 1"));
+
+    // One that never comes is given up after a while, with the line that waited;
+    // unless the step is guarded by its being shown: then the step was for it,
+    // and one that cannot be taken (gone, or behind others all that while) is let go.
+    struct Case {
+        const char* script;
+        const char* lantern; // shown under a cover when the drag begins, or none
+        bool drifts_away;
+        bool done;
+    };
+    const Case cases[] = {
+        {"drag-object Lantern 火 to Slot 1\n", nullptr, false, false},
+        {"when shown Slot 1: drag-object Lantern 火 to Slot 1\n", nullptr, false, false},
+        {"when shown Lantern 水: drag-object Lantern 水 to Slot 1\n", "Lantern 水", true, true},
+        {"when shown Lantern 土: drag-object Lantern 土 to Slot 1\n", "Lantern 土", false, true},
+    };
+    SceneObject* drifting = nullptr;
+    h.world().add_after_updates([&drifting, this](float) {
+        if (drifting)
+            h.world().destroy(*std::exchange(drifting, nullptr));
+    });
+    for (const Case& c : cases) {
+        SceneObject* lantern = c.lantern ? &widget(c.lantern, {-200, 0}, {100, 100}) : nullptr;
+        runner.widget_at = [](Vec2) -> SceneObject* { return nullptr; };
+        if (c.drifts_away)
+            drifting = lantern;
+        const double before = h.world().time();
+        EXPECT_EQ(run(c.script), c.done) << c.script;
+        if (!c.done)
+            EXPECT_EQ(error, "line 1: no object named Lantern 火 is shown") << c.script;
+        EXPECT_NEAR(h.world().time() - before, HeadlessRunner::longest_wait_for_object, 2 * HeadlessRunner::frame_time) << c.script;
+        runner.widget_at = nullptr;
+        if (lantern && !c.drifts_away)
+            h.world().destroy(*lantern);
+    }
 }
 
 TEST_F(HeadlessRun, AScreenshotIsAPngOfTheScreen)
