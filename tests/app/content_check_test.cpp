@@ -1,5 +1,6 @@
 #include "app/content/ContentCatalogue.h"
 #include "app/content_check.h"
+#include "platform/csv_reader.h"
 #include "state/LoadGoogle.h"
 #include "support/temp_dir.h"
 
@@ -9,8 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace pingxi {
 namespace {
@@ -183,6 +188,83 @@ TEST(ContentCheckTest, CommandReportsFilesCellsAndExitsWithOne)
     EXPECT_EQ(output.find("NorAnswer (1,"), std::string::npos) << "row 1 is complete";
     EXPECT_EQ(output.find("content OK"), std::string::npos);
     EXPECT_NE(output.find("no map file at " + (dir / "map" / "pingxi.geojson").string()), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace pingxi
+
+namespace pingxi {
+namespace {
+
+// The lines the player meets in the whole story, as the playthrough's
+// checked-in transcript has them: chat rows, title lines, answers offered.
+std::vector<std::string> story_lines()
+{
+    std::ifstream in(std::filesystem::path(PINGXI_SOURCE_DIR) / "tests" / "playthrough" / "transcript.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream event(line);
+        std::string time, kind;
+        event >> time >> kind;
+        std::string rest;
+        std::getline(event >> std::ws, rest);
+        if (kind == "title")
+            lines.push_back(rest);
+        else if (kind == "chat" && rest.size() > 2)
+            lines.push_back(rest.substr(rest.find('>', 2) + 1)); // after "0 N>" or "1 >>"
+        else if (kind == "ask")
+            for (std::size_t at = 0; (at = rest.find_first_of("123", at)) != std::string::npos;) {
+                const std::size_t end = rest.find(" | ", at);
+                lines.push_back(rest.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+                if (end == std::string::npos)
+                    break;
+                at = end + 3;
+            }
+    }
+    return lines;
+}
+
+// Every story line that stands in a content cell stands in one the catalogue
+// lists: a sequence that starts reading a new cell without the catalogue
+// knowing fails here, not on a player's empty chat row. Lines in no cell are
+// the program's own (a distance, a status) and are not the catalogue's.
+TEST(ContentCheckTest, EveryCellTheStoryShowsIsInTheCatalogue)
+{
+    const std::vector<std::string> lines = story_lines();
+    ASSERT_GT(lines.size(), 100u) << "the transcript was not read";
+    std::map<std::string, std::vector<std::tuple<std::string, int, int>>> cells_of_text;
+    for (const std::string& table : {LoadGoogle::NorTalkTable, LoadGoogle::NorTalkPingXiTable, LoadGoogle::NorAnswerTable}) {
+        const CsvResult csv = CsvReader::read_file(std::filesystem::path(PINGXI_SOURCE_DIR) / "content" / "tables" / (table + ".csv"));
+        ASSERT_TRUE(csv.table) << csv.error;
+        for (std::size_t row = 0; row < csv.table->rows.size(); ++row)
+            for (std::size_t column = 1; column < csv.table->rows[row].size(); ++column) {
+                std::string text = csv.table->rows[row][column];
+                // The transcript writes a line break as \n.
+                for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+                    text.replace(at, 1, "\\n");
+                cells_of_text[text].push_back({table, static_cast<int>(row), static_cast<int>(column)});
+            }
+    }
+    const auto listed = [](const std::tuple<std::string, int, int>& cell) {
+        const auto& [table, row, column] = cell;
+        return std::any_of(ContentCatalogue::cells().begin(), ContentCatalogue::cells().end(), [&](const ContentCatalogue::CellSpan& span) {
+            return span.table == table && span.row == row && span.first_column <= column && column <= span.last_column;
+        });
+    };
+    int found = 0;
+    for (const std::string& line : lines) {
+        const auto cells = cells_of_text.find(line);
+        if (cells == cells_of_text.end() || line.empty())
+            continue;
+        ++found;
+        std::string where;
+        for (const auto& [table, row, column] : cells->second)
+            where += " " + table + "(" + std::to_string(row) + "," + std::to_string(column) + ")";
+        EXPECT_TRUE(std::any_of(cells->second.begin(), cells->second.end(), listed)) << line << " is shown from" << where
+                                                                                      << ", which the catalogue does not list";
+    }
+    EXPECT_GT(found, 100) << "the story's lines were not found in the tables";
 }
 
 } // namespace
