@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 
@@ -79,9 +82,15 @@ std::optional<double> degrees(const Json& object, const char* key, double limit)
     if (found->is_number())
         value = found->get<double>();
     else if (found->is_string()) {
+        // strtod, not from_chars: the web build's library has no floating-point
+        // from_chars. No locale is set, so the decimal point is '.'.
         const std::string& text = found->get_ref<const std::string&>();
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+            return std::nullopt;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtod(text.c_str(), &end);
+        if (errno != 0 || end != text.c_str() + text.size())
             return std::nullopt;
     } else
         return std::nullopt;
