@@ -58,8 +58,13 @@ void Account::on_enable()
         subscription_ = tables.subscribe([this](const TableResponse& response) { AccountResponse(response); });
     if (!failures_)
         failures_ = tables.subscribe_failures([this](QueryKind kind, std::string_view table) {
-            if (kind == QueryKind::login && table == RemoteTables::account_table)
+            if (table != RemoteTables::account_table)
+                return;
+            if (kind == QueryKind::login)
                 login_failed();
+            else if ((kind == QueryKind::account_exists && Key_state == checking)
+                || (kind == QueryKind::register_account && Key_state == registering))
+                registration_failed();
         });
 }
 
@@ -220,6 +225,14 @@ void Account::registration_saved(const std::string& payload)
         帳號->text = registering_name_;
         end_registration(registered);
     }
+}
+
+void Account::registration_failed()
+{
+    // Said at once, not after the wait: the store is away, or the device
+    // has no network.
+    const bool offline = world().device().reachability() == Device::Reachability::not_reachable;
+    end_registration(offline ? registration_unanswered : registration_cannot_reach);
 }
 
 void Account::end_registration(std::string_view message)

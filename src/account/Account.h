@@ -75,6 +75,7 @@ public:
     static constexpr std::string_view registered = "註冊成功，歡迎登入遊玩。";
     static constexpr std::string_view registration_refused = "註冊失敗，帳號或密碼不符合規定。";
     static constexpr std::string_view registration_unanswered = "註冊失敗，請確認您的網路連線後再試一次。";
+    static constexpr std::string_view registration_cannot_reach = "註冊失敗，無法連上伺服器，請稍後再試一次。";
     static constexpr std::string_view fields_empty = "請輸入您的帳號密碼。";
     static constexpr std::string_view logging_in = "登入中...";
     // The store answers an unknown name and a wrong password alike.
@@ -97,6 +98,7 @@ private:
     static void say(Text* widget, std::string_view text);
     void registration_answered(const std::string& payload);
     void registration_saved(const std::string& payload);
+    void registration_failed();
     void end_registration(std::string_view message);
     void send_login();
     void login_answered(const std::string& payload);

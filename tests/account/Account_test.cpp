@@ -98,6 +98,28 @@ TEST_F(AccountTest, ThePanelSaysEachOutcomeInItsMessageText)
                 t.h.run_for(0.75f);
             },
             "註冊失敗，請確認您的網路連線後再試一次。", ""},
+        {"the store cannot be reached at the name's check",
+            [](PanelRun& t) {
+                t.p.fill_registration("nor", "a", "a");
+                t.p.account->註冊Btn();
+                t.h.frame();
+                t.h.tables().fail(QueryKind::account_exists, "Account", "connection refused");
+                t.h.frame();
+                EXPECT_EQ(t.last(QueryKind::register_account), nullptr);
+            },
+            "註冊失敗，無法連上伺服器，請稍後再試一次。", ""},
+        {"the store cannot be reached with the registration, without a network",
+            [](PanelRun& t) {
+                t.p.fill_registration("nor", "a", "a");
+                t.p.account->註冊Btn();
+                t.h.frame();
+                t.answer_exists("nor", false);
+                t.h.frame();
+                t.h.world().device().set_reachability(Device::Reachability::not_reachable);
+                t.h.tables().fail(QueryKind::register_account, "Account", "connection refused");
+                t.h.frame();
+            },
+            "註冊失敗，請確認您的網路連線後再試一次。", ""},
         {"empty login fields",
             [](PanelRun& t) {
                 t.p.fill_login("nor", "");

@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startPage, launchBrowser, openGame, gameProgram, root, logInAs } from "./page_support.mjs";
+import { startPage, launchBrowser, openGame, gameProgram, root, logInAs, tapWidget, waitFor } from "./page_support.mjs";
 
 let tables;
 let browser;
@@ -172,13 +172,21 @@ test("the phone's position moves the player, and a refusal is explained", async 
   // The player says no to the browser's question.
   await browser.context.clearPermissions();
   const cdp = await browser.context.browser()?.newBrowserCDPSession() ?? null;
-  const refused = await freshGame("?scene=Map");
+  const refused = await freshGame();
   const session = cdp ?? await browser.context.newCDPSession(refused);
   await session.send("Browser.setPermission", { permission: { name: "geolocation" }, setting: "denied", origin });
   await refused.reload();
   await refused.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5);
-  // The browser asks at the first tap, not at load; the answer is told once
-  // the account panel is down, and says what still works.
+  // The browser asks at the first tap, the title's, not at load; the answer
+  // lies over no field of the account panel, and is told once the panel is
+  // down, saying what still works.
+  await tapWidget(refused, "StartButton");
+  await waitFor(refused, () => {
+    const names = JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], []))).map((t) => t.name);
+    return names.includes("LoginName");
+  });
+  await refused.waitForTimeout(500);
+  assert.equal(await refused.isVisible("#pingxi-message"), false, "the refusal lies over the account panel");
   await logIn(refused);
   await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
   const message = await refused.textContent("#pingxi-message");

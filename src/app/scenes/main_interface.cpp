@@ -70,14 +70,16 @@ void add_title_box(World& world, SceneObject& root, MainInterface& face)
 void add_objective(World& world, SceneObject& root, MainInterface& face)
 {
     auto& objective = root.add_component<ObjectiveLine>();
-    Image& panel = ui::panel(world, "ObjectivePanel", root, Place::top(130.0f, {1000.0f, 250.0f}), ui::palette::night);
+    // Below the button, a finger's height (44 CSS px on a 360 px wide phone),
+    // and below the edge pointer when it stands at the top edge.
+    Image& panel = ui::panel(world, "ObjectivePanel", root, Place::top(280.0f, {1000.0f, 250.0f}), ui::palette::night);
     ui::label(world, "Heading", panel.object(), Place::top(14.0f, {940.0f, 56.0f}), std::string("現在要做的事"), 34.0f,
         ui::palette::lantern_soft, Text::Alignment::middle_left);
     objective.Line = &ui::label(world, "ObjectiveText", panel.object(), Place::top(74.0f, {940.0f, 160.0f}), std::nullopt, 36.0f,
         ui::palette::paper, Text::Alignment::upper_left);
     objective.Panel = &panel.object();
     panel.object().set_active(false);
-    ui::button(world, "ObjectiveButton", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-24.0f, -24.0f}, .size = {170.0f, 92.0f}},
+    ui::button(world, "ObjectiveButton", root, {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-24.0f, -24.0f}, .size = {170.0f, 140.0f}},
         ui::palette::lantern, "目標", [&objective] { objective.Toggle(); });
     face.objective = &objective;
 }

@@ -59,8 +59,12 @@ EM_JS(void, geolocation_stop, (), {
 EM_JS(void, geolocation_hold_message, (int held), {
     Module.pingxiMessageHeld = !!held;
     const text = Module.pingxiHeldMessage;
+    const message = document.getElementById("pingxi-message");
+    // An answer that came before the panel, at the title's tap, is put away
+    // while the panel is up, and comes back with the rest once it is down.
+    if (held && text && message.textContent === text)
+        message.hidden = true;
     if (!held && text) {
-        const message = document.getElementById("pingxi-message");
         message.textContent = text;
         message.hidden = false;
     }
