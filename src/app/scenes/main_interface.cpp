@@ -148,7 +148,7 @@ void add_story_panels(World& world, SceneObject& root, const ArtBook& art, MainI
     ui::label(world, "Tagline", first, Place::top(400.0f, {1000.0f, 80.0f}), std::string("老街上的天燈，一盞接一盞不見了。"), 44.0f);
     ui::picture(world, "Photo", first, Place::centre({0.0f, 80.0f}, {900.0f, 675.0f}), art.find(ArtBook::photo_lantern_over_rail));
     ui::label(world, "HowTo", first, Place::bottom(260.0f, {960.0f, 240.0f}),
-        std::string("走到地圖上發光的標記旁，\n點標記打開任務，再按開始。\nNor 會在聊天室裡帶著你。"), 40.0f, ui::palette::paper);
+        std::string("走到地圖上發光的標記旁，\n點標記打開任務，再按「執行任務」。\nNor 會在聊天室裡帶著你。"), 40.0f, ui::palette::paper);
     first.set_active(false);
     face.first_open = &first;
 }
