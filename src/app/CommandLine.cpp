@@ -64,6 +64,20 @@ std::string read_seed(CommandLine& line, const std::string& value)
     return "";
 }
 
+// A value taken as it stands.
+template <class Variable>
+std::string taken(Variable& variable, const std::string& value)
+{
+    variable = value;
+    return "";
+}
+
+std::string switched_on(bool& variable)
+{
+    variable = true;
+    return "";
+}
+
 struct Flag {
     const char* flag;
     const char* value;    // null: takes no value
@@ -78,28 +92,28 @@ struct Flag {
 const Flag flags[] = {
     {"--data-dir", "DIR", "PINGXI_DATA_DIR", nullptr,
         "where progress and logs are kept (default $XDG_DATA_HOME/pingxi or ~/.local/share/pingxi)",
-        [](CommandLine& c, const std::string& v) { return c.settings.data_dir = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.data_dir, v); }},
     {"--content", "DIR", "PINGXI_CONTENT_DIR", "content", "the authored content folder holding tables/*.csv",
-        [](CommandLine& c, const std::string& v) { return c.settings.content_dir = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.content_dir, v); }},
     {"--tables", "URL", "PINGXI_TABLES_URL", nullptr,
         "the table service's address (default: the in-process tables seeded from the content)",
-        [](CommandLine& c, const std::string& v) { return c.settings.tables_url = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.tables_url, v); }},
     {"--tables-ca", "FILE", "PINGXI_TABLES_CA_FILE", nullptr,
         "the certificate authorities (PEM) to trust for the table service, for a private deployment "
         "(default: the system's)",
-        [](CommandLine& c, const std::string& v) { return c.settings.tables_ca_file = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.tables_ca_file, v); }},
     {"--bikes", "URL", "PINGXI_BIKES_URL", nullptr,
         "the bike-share service's base address: https, or http on this machine (default: the content's "
         "bikes/ folder, a fixture of Pingxi's stations)",
-        [](CommandLine& c, const std::string& v) { return c.settings.bikes_url = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.bikes_url, v); }},
     {"--bikes-feed", "KIND", "PINGXI_BIKES_FEED", "rent-data", "what it serves: rent-data, youbike2 or gbfs",
-        [](CommandLine& c, const std::string& v) { return c.settings.bikes_feed = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.bikes_feed, v); }},
     {"--camera", "SOURCE", "PINGXI_CAMERA", nullptr,
         "scan the printed targets on a V4L2 camera (/dev/videoN) or a video file (default: none, the "
         "investigation view's buttons aim at the targets)",
-        [](CommandLine& c, const std::string& v) { return c.settings.camera = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.settings.camera, v); }},
     {"--headless", nullptr, nullptr, nullptr, "no window: render into images, driven by --script",
-        [](CommandLine& c, const std::string&) { return c.front_end.headless = true, std::string(); }},
+        [](CommandLine& c, const std::string&) { return switched_on(c.front_end.headless); }},
     {"--script", "FILE", nullptr, nullptr,
         "a run's commands, one a line (in a window, played at the frame rate for a person to watch): "
         "tap X Y | tap-object NAME | drag X1 Y1 X2 Y2 [SECONDS] | type TEXT | wait SECONDS | frames N | "
@@ -108,16 +122,16 @@ const Flag flags[] = {
         "drag-object NAME by DX DY | when CONDITION: COMMAND, with CONDITION one of KEY OP N "
         "(OP: == != < <= > >=), shown NAME, hidden NAME, empty NAME (an empty field) "
         "(pixels from the bottom-left corner; # starts a comment)",
-        [](CommandLine& c, const std::string& v) { return c.front_end.script = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.front_end.script, v); }},
     {"--trace-script", nullptr, nullptr, nullptr,
         "print each command's line number as it starts, with the frames run before it",
-        [](CommandLine& c, const std::string&) { return c.front_end.trace_script = true, std::string(); }},
+        [](CommandLine& c, const std::string&) { return switched_on(c.front_end.trace_script); }},
     {"--kill-at", "LINE[:FRAME]", nullptr, nullptr,
         "(for tests) the run kills itself with SIGKILL before the FRAMEth frame (default 0) of the first "
         "command at or after script line LINE, and says where on stdout",
         read_kill_moment},
     {"--font", "FILE", nullptr, TtfGlyphSource::default_file, "the font with Noto Sans CJK TC in it",
-        [](CommandLine& c, const std::string& v) { return c.front_end.font_file = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.front_end.font_file, v); }},
     {"--location", "SRC", nullptr, "walk",
         "where the player is: walk (the arrow keys, Shift to run), gpx:FILE (replay a track) or "
         "gpsd[:HOST[:PORT]] (a GPS receiver through gpsd)",
@@ -125,26 +139,26 @@ const Flag flags[] = {
     {"--check-content", nullptr, nullptr, nullptr,
         "check the content tables for every line the game reads, print what is missing, and exit "
         "(1 if anything is)",
-        [](CommandLine& c, const std::string&) { return c.program.check_content = true, std::string(); }},
+        [](CommandLine& c, const std::string&) { return switched_on(c.program.check_content); }},
     {"--scene", "NAME", nullptr, "Title", "start in Title or in Map, as scripts may",
         [](CommandLine& c, const std::string& v) {
             c.program.scene = v;
             return v == "Title" || v == "Map" ? std::string() : "--scene takes Title or Map, not " + v;
         }},
     {"--print-targets", "DIR", nullptr, nullptr, "write each printed target as DIR/NAME.png, and exit",
-        [](CommandLine& c, const std::string& v) { return c.program.print_targets = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.program.print_targets, v); }},
     {"--scan", "SOURCE", nullptr, nullptr,
         "look for the printed targets on a camera (/dev/videoN) or in a video file, print each target "
         "found and lost, and exit",
-        [](CommandLine& c, const std::string& v) { return c.program.scan = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.program.scan, v); }},
     {"--transcript", "FILE", nullptr, nullptr,
         "write what the player sees and gets, an event a line with the game time of its frame (a script's "
         "run, for tests)",
-        [](CommandLine& c, const std::string& v) { return c.program.transcript = v, std::string(); }},
+        [](CommandLine& c, const std::string& v) { return taken(c.program.transcript, v); }},
     {"--seed", "N", nullptr, "1", "seed the game's random numbers", read_seed},
     {"--verbose", nullptr, nullptr, nullptr,
         "the log's information lines on stderr too, not only in pingxi.log in the data folder",
-        [](CommandLine& c, const std::string&) { return c.program.verbose = true, std::string(); }},
+        [](CommandLine& c, const std::string&) { return switched_on(c.program.verbose); }},
 };
 
 const Flag* find_flag(std::string_view name)
