@@ -6,7 +6,7 @@ add_library(pingxi_web STATIC ${web_sources} ${CMAKE_CURRENT_SOURCE_DIR}/platfor
 target_link_libraries(pingxi_web PUBLIC pingxi_platform)
 
 # The desktop's window, script runner, flags, content check and keepsake file stay out.
-list(FILTER app_sources EXCLUDE REGEX "/app/(render_front_end|headless_runner|render_options|content_check|keepsake_file)\\.cpp$")
+list(FILTER app_sources EXCLUDE REGEX "/app/(render_front_end|headless_runner|CommandLine|content_check|keepsake_file)\\.cpp$")
 add_library(pingxi_app STATIC ${app_sources})
 target_link_libraries(pingxi_app PUBLIC pingxi_game pingxi_web)
 

@@ -1,13 +1,12 @@
 // The program: the game in a window, a headless run of a script (for tests
 // and screenshots), or a check of the authored content tables.
-#include "app/Settings.h"
+#include "app/CommandLine.h"
 #include "app/art/ArtBook.h"
 #include "app/camera/camera_commands.h"
 #include "app/content_check.h"
 #include "app/game_session.h"
 #include "app/keepsake_file.h"
 #include "app/render_front_end.h"
-#include "app/render_options.h"
 #include "app/transcript.h"
 #include "app/content/CollectionContent.h"
 #include "map/BikeShare.h"
@@ -23,9 +22,7 @@
 #include "platform/ui/ui_pointer.h"
 #include "platform/world.h"
 
-#include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,70 +33,6 @@
 using namespace pingxi;
 
 namespace {
-
-// The program's own flags, besides the front end's and the settings.
-struct ProgramOptions {
-    bool check_content = false; // --check-content
-    std::string scene = "Title"; // --scene NAME: where a run starts
-    std::string print_targets;   // --print-targets DIR
-    std::string scan;            // --scan CAMERA|FILE
-    std::string transcript;      // --transcript FILE: what the player sees, an event a line
-    std::uint32_t seed = 1;      // --seed N: the game's random numbers
-    bool verbose = false;        // --verbose: the log's information lines on stderr too
-
-    static constexpr const char* usage = "program:\n"
-                                         "  --check-content  check the content tables for every line the game reads,\n"
-                                         "                   print what is missing, and exit (1 if anything is)\n"
-                                         "  --scene NAME     start in Title (the default) or in Map, as scripts may\n"
-                                         "  --print-targets DIR  write each printed target as DIR/NAME.png, and exit\n"
-                                         "  --scan SOURCE    look for the printed targets on a camera (/dev/videoN) or in\n"
-                                         "                   a video file, print each target found and lost, and exit\n"
-                                         "  --transcript FILE  write what the player sees and gets, an event a line\n"
-                                         "                   with the game time of its frame (a script's run, for tests)\n"
-                                         "  --seed N         seed the game's random numbers (default 1)\n"
-                                         "  --verbose        the log's information lines on stderr too, not only in\n"
-                                         "                   pingxi.log in the data folder\n";
-
-    // Takes its flags out of `arguments`; false, with `error` set, when they are wrong.
-    bool take(std::vector<std::string>& arguments, std::string& error)
-    {
-        for (auto at = arguments.begin(); at != arguments.end();) {
-            if (*at == "--check-content" || *at == "--verbose") {
-                (*at == "--verbose" ? verbose : check_content) = true;
-                at = arguments.erase(at);
-            } else if (*at == "--print-targets" || *at == "--scan" || *at == "--transcript") {
-                if (at + 1 == arguments.end()) {
-                    error = *at + " needs a value";
-                    return false;
-                }
-                (*at == "--scan" ? scan : *at == "--transcript" ? transcript : print_targets) = *(at + 1);
-                at = arguments.erase(at, at + 2);
-            } else if (*at == "--seed") {
-                const std::string given = at + 1 == arguments.end() ? std::string() : *(at + 1);
-                const char* end = given.data() + given.size();
-                if (given.empty() || std::from_chars(given.data(), end, seed).ptr != end) {
-                    error = "--seed takes a whole number from 0 to 4294967295, not " + (given.empty() ? "nothing" : given);
-                    return false;
-                }
-                at = arguments.erase(at, at + 2);
-            } else if (*at == "--scene") {
-                if (at + 1 == arguments.end()) {
-                    error = "--scene needs a value";
-                    return false;
-                }
-                scene = *(at + 1);
-                if (scene != "Title" && scene != "Map") {
-                    error = "--scene takes Title or Map, not " + scene;
-                    return false;
-                }
-                at = arguments.erase(at, at + 2);
-            } else {
-                ++at;
-            }
-        }
-        return true;
-    }
-};
 
 // Each request to the table service gets this long in all.
 constexpr std::chrono::seconds tables_timeout(15);
@@ -144,7 +77,7 @@ bool bike_share(const Settings& settings, BikeShare& bikes, std::string& error)
     }
     const auto feed = BikeFeed::kind_named(settings.bikes_feed);
     if (!feed) {
-        error = "--bikes-feed takes rent-data, youbike2 or gbfs, not " + settings.bikes_feed;
+        error = "--bikes-feed takes " + BikeFeed::names() + ", not " + settings.bikes_feed;
         return false;
     }
     bikes.feed = *feed;
@@ -248,28 +181,21 @@ int play(const Settings& settings, const RenderOptions& options, const ProgramOp
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    ProgramOptions program;
-    auto options = program.take(arguments, error) ? RenderOptions::take(arguments, error) : std::nullopt;
-    if (options && !program.transcript.empty() && options->script.empty()) {
-        error = "--transcript needs --script FILE";
-        options.reset();
-    }
-    auto settings = options ? Settings::parse(arguments, error) : std::nullopt;
-    if (!settings) {
-        std::fprintf(stderr, "pingxi: %s\n%s%s%s", error.c_str(), Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);
+    const auto line = CommandLine::parse({argv + 1, argv + argc}, error);
+    if (!line) {
+        std::fprintf(stderr, "pingxi: %s\n%s", error.c_str(), CommandLine::usage().c_str());
         return 2;
     }
-    if (settings->show_help) {
-        std::printf("%s%s%s", Settings::usage(), RenderOptions::usage(), ProgramOptions::usage);
+    if (line->show_help) {
+        std::printf("%s", CommandLine::usage().c_str());
         return 0;
     }
-    if (program.check_content)
-        return check_content(settings->content_dir, stdout);
-    if (!program.print_targets.empty())
-        return print_targets(program.print_targets);
-    if (!program.scan.empty())
-        return scan(program.scan);
-    return play(*settings, *options, program);
+    if (line->program.check_content)
+        return check_content(line->settings.content_dir, stdout);
+    if (!line->program.print_targets.empty())
+        return print_targets(line->program.print_targets);
+    if (!line->program.scan.empty())
+        return scan(line->program.scan);
+    return play(line->settings, line->front_end, line->program);
 }

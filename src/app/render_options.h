@@ -5,31 +5,25 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pingxi {
 
-// The front end's command-line flags: window or headless, the font, and
-// where the player's position comes from.
+// What the front end is told (CommandLine reads it from the flags): window or
+// headless, the font, and where the player's position comes from.
 struct RenderOptions {
     enum class Location { keyboard_walk, gpx_replay, gpsd };
 
-    bool headless = false;              // --headless: no window; the script drives
-    std::filesystem::path script;       // --script FILE: played in the window too, at the frame rate
-    bool trace_script = false;          // --trace-script: each command's line on stdout as it starts
-    // --kill-at LINE[:FRAME]: the run kills itself (SIGKILL) there, for tests
-    // of what a kill leaves (HeadlessRunner::KillMoment)
+    bool headless = false;              // no window; the script drives
+    std::filesystem::path script;       // played in the window too, at the frame rate
+    bool trace_script = false;          // each command's line on stdout as it starts
+    // The run kills itself (SIGKILL) there, for tests of what a kill leaves
+    // (HeadlessRunner::KillMoment).
     std::optional<HeadlessRunner::KillMoment> kill_at;
-    std::filesystem::path font_file;    // --font FILE; default Noto Sans CJK
-    Location location = Location::keyboard_walk; // --location walk | gpx:FILE | gpsd[:HOST[:PORT]]
+    std::filesystem::path font_file;
+    Location location = Location::keyboard_walk;
     std::filesystem::path gpx_file;
     std::string gpsd_host;
     std::string gpsd_port;
-
-    // Takes the front end's flags out of `arguments`, leaving the others for
-    // the program's settings. Null, with `error` set, when they are wrong.
-    static std::optional<RenderOptions> take(std::vector<std::string>& arguments, std::string& error);
-    static const char* usage();
 };
 
 } // namespace pingxi

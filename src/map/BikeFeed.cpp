@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -206,32 +207,59 @@ std::optional<std::vector<BikeStation>> read_gbfs(const Json& information, const
     return stations;
 }
 
+// A feed's bodies, parsed, one a path, in the order of its paths.
+using Reader = std::optional<std::vector<BikeStation>> (*)(const std::vector<Json>& bodies);
+
+struct Feed {
+    BikeFeed::Kind kind;
+    std::string_view name; // as --bikes-feed and ?bikes-feed= take it
+    std::vector<std::string> paths;
+    Reader read;
+};
+
+// The one list of feeds: the names, the paths and the reading all come from it.
+const std::vector<Feed>& feeds()
+{
+    static const std::vector<Feed> all = {
+        {BikeFeed::Kind::rent_data, "rent-data", {"/OpenService/Bike/BikeRentData"},
+            [](const std::vector<Json>& bodies) { return read_array(bodies[0], read_rent_data); }},
+        {BikeFeed::Kind::youbike2, "youbike2", {"/youbike_immediate.json"},
+            [](const std::vector<Json>& bodies) { return read_array(bodies[0], read_youbike2); }},
+        {BikeFeed::Kind::gbfs, "gbfs", {"/station_information.json", "/station_status.json"},
+            [](const std::vector<Json>& bodies) { return read_gbfs(bodies[0], bodies[1]); }},
+    };
+    return all;
+}
+
+const Feed& feed(BikeFeed::Kind kind)
+{
+    return *std::find_if(feeds().begin(), feeds().end(), [kind](const Feed& row) { return row.kind == kind; });
+}
+
 } // namespace
 
 std::optional<BikeFeed::Kind> BikeFeed::kind_named(std::string_view name)
 {
-    if (name == "rent-data")
-        return Kind::rent_data;
-    if (name == "youbike2")
-        return Kind::youbike2;
-    if (name == "gbfs")
-        return Kind::gbfs;
+    for (const Feed& row : feeds())
+        if (row.name == name)
+            return row.kind;
     return std::nullopt;
 }
 
-std::vector<std::string> BikeFeed::paths(Kind kind)
+std::string BikeFeed::names()
 {
-    switch (kind) {
-    case Kind::rent_data: return {"/OpenService/Bike/BikeRentData"};
-    case Kind::youbike2: return {"/youbike_immediate.json"};
-    case Kind::gbfs: return {"/station_information.json", "/station_status.json"};
-    }
-    return {};
+    std::string list;
+    for (std::size_t i = 0; i < feeds().size(); ++i)
+        list += (i == 0 ? "" : i + 1 == feeds().size() ? " or " : ", ") + std::string(feeds()[i].name);
+    return list;
 }
+
+std::vector<std::string> BikeFeed::paths(Kind kind) { return feed(kind).paths; }
 
 std::optional<std::vector<BikeStation>> BikeFeed::read(Kind kind, const std::vector<std::string>& bodies)
 {
-    if (bodies.size() != paths(kind).size())
+    const Feed& row = feed(kind);
+    if (bodies.size() != row.paths.size())
         return std::nullopt;
     std::vector<Json> parsed;
     for (const std::string& body : bodies) {
@@ -239,12 +267,7 @@ std::optional<std::vector<BikeStation>> BikeFeed::read(Kind kind, const std::vec
         if (parsed.back().is_discarded())
             return std::nullopt;
     }
-    switch (kind) {
-    case Kind::rent_data: return read_array(parsed[0], read_rent_data);
-    case Kind::youbike2: return read_array(parsed[0], read_youbike2);
-    case Kind::gbfs: return read_gbfs(parsed[0], parsed[1]);
-    }
-    return std::nullopt;
+    return row.read(parsed);
 }
 
 } // namespace pingxi

@@ -23,7 +23,8 @@ struct BikeStation {
     std::optional<GeoPosition> where;
 };
 
-// The feeds the bike panel reads, each from paths below one base address:
+// The feeds the bike panel reads, each from paths below one base address
+// (the table of feeds in BikeFeed.cpp: a feed is its row there and its Kind):
 //   rent-data  "/OpenService/Bike/BikeRentData": an array of {"name",
 //              "SumSpace", "ParkingSpaces"}, bikes = SumSpace - ParkingSpaces;
 //   youbike2   "/youbike_immediate.json": the YouBike 2.0 open data array;
@@ -37,6 +38,8 @@ public:
     static constexpr int max_count = 100000;
 
     static std::optional<Kind> kind_named(std::string_view name);
+    // The names kind_named takes, as a sentence: "a, b or c".
+    static std::string names();
     static std::vector<std::string> paths(Kind kind);
     // The stations in the bodies of the feed's paths, in the feed's order;
     // nothing when a body is not of the feed's shape.

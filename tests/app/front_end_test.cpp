@@ -4,7 +4,7 @@
 #include "app/art/ArtBook.h"
 #include "app/content/ContentCatalogue.h"
 #include "app/map_data.h"
-#include "app/render_options.h"
+#include "app/CommandLine.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/rgba_image.h"
 #include "platform/sdl/ttf_glyph_source.h"
@@ -38,49 +38,65 @@ void write(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-TEST(RenderOptions, TakesItsFlagsAndLeavesTheRest)
+TEST(CommandLine, EachFlagSetsItsVariable)
 {
     std::vector<std::string> arguments{"--data-dir", "d", "--headless", "--script", "s.txt", "--location", "gpsd:example:3000",
         "--font", "f.ttc", "--content", "c"};
     std::string error;
-    const auto options = RenderOptions::take(arguments, error);
-    ASSERT_TRUE(options) << error;
+    const auto line = CommandLine::parse(arguments, error);
+    ASSERT_TRUE(line) << error;
+    const RenderOptions* options = &line->front_end;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->script, "s.txt");
     EXPECT_EQ(options->font_file, "f.ttc");
     EXPECT_EQ(options->location, RenderOptions::Location::gpsd);
     EXPECT_EQ(options->gpsd_host, "example");
     EXPECT_EQ(options->gpsd_port, "3000");
-    EXPECT_EQ(arguments, (std::vector<std::string>{"--data-dir", "d", "--content", "c"}));
+    EXPECT_EQ(line->settings.data_dir, "d");
+    EXPECT_EQ(line->settings.content_dir, "c");
 
     std::vector<std::string> plain{"--location", "gpx:walk.gpx"};
-    const auto replay = RenderOptions::take(plain, error);
+    const auto replay = CommandLine::parse(plain, error);
     ASSERT_TRUE(replay) << error;
-    EXPECT_EQ(replay->gpx_file, "walk.gpx");
-    EXPECT_FALSE(replay->headless);
-    EXPECT_FALSE(replay->trace_script);
+    EXPECT_EQ(replay->front_end.gpx_file, "walk.gpx");
+    EXPECT_FALSE(replay->front_end.headless);
+    EXPECT_FALSE(replay->front_end.trace_script);
 
     // A script played in a window, for a person to watch.
     std::vector<std::string> watched{"--script", "s.txt", "--trace-script"};
-    const auto window = RenderOptions::take(watched, error);
+    const auto window = CommandLine::parse(watched, error);
     ASSERT_TRUE(window) << error;
-    EXPECT_FALSE(window->headless);
-    EXPECT_EQ(window->script, "s.txt");
-    EXPECT_TRUE(window->trace_script);
-    EXPECT_FALSE(window->kill_at);
+    EXPECT_FALSE(window->front_end.headless);
+    EXPECT_EQ(window->front_end.script, "s.txt");
+    EXPECT_TRUE(window->front_end.trace_script);
+    EXPECT_FALSE(window->front_end.kill_at);
 
     // A run that kills itself at a planned moment, for the tests of what a kill leaves.
     for (const auto& [given, line, frame] : {std::tuple{"12", 12, 0}, std::tuple{"7:3", 7, 3}}) {
         std::vector<std::string> killed{"--headless", "--script", "s.txt", "--kill-at", given};
-        const auto planned = RenderOptions::take(killed, error);
+        const auto planned = CommandLine::parse(killed, error);
         ASSERT_TRUE(planned) << error;
-        ASSERT_TRUE(planned->kill_at) << given;
-        EXPECT_EQ(planned->kill_at->line, line) << given;
-        EXPECT_EQ(planned->kill_at->frame, frame) << given;
+        ASSERT_TRUE(planned->front_end.kill_at) << given;
+        EXPECT_EQ(planned->front_end.kill_at->line, line) << given;
+        EXPECT_EQ(planned->front_end.kill_at->frame, frame) << given;
     }
 }
 
-TEST(RenderOptions, WrongFlagsSaySo)
+TEST(CommandLine, WithoutFlagsEachVariableHasItsDefault)
+{
+    std::string error;
+    const auto line = CommandLine::parse({}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->settings.content_dir, "content");
+    EXPECT_EQ(line->settings.bikes_feed, "rent-data");
+    EXPECT_EQ(line->front_end.font_file, TtfGlyphSource::default_file);
+    EXPECT_EQ(line->front_end.location, RenderOptions::Location::keyboard_walk);
+    EXPECT_EQ(line->program.scene, "Title");
+    EXPECT_EQ(line->program.seed, 1u);
+    EXPECT_FALSE(line->settings.data_dir.empty());
+}
+
+TEST(CommandLine, WrongFlagsSaySo)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -96,10 +112,16 @@ TEST(RenderOptions, WrongFlagsSaySo)
         {{"--script", "s.txt", "--kill-at", "3:"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3:"},
         {{"--script", "s.txt", "--kill-at", "3:-1"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3:-1"},
         {{"--script", "s.txt", "--kill-at", "3x"}, "--kill-at takes LINE or LINE:FRAME (whole numbers), not 3x"},
+        {{"--transcript", "t.txt"}, "--transcript needs --script FILE"},
+        {{"--scene", "Shop"}, "--scene takes Title or Map, not Shop"},
+        {{"--seed"}, "--seed takes a whole number from 0 to 4294967295, not nothing"},
+        {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295, not 4294967296"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--fly"}, "unknown option --fly"},
     };
     for (Case c : cases) {
         std::string error;
-        EXPECT_FALSE(RenderOptions::take(c.arguments, error));
+        EXPECT_FALSE(CommandLine::parse(c.arguments, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
 }

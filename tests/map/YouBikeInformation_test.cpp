@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pingxi {
 namespace {
@@ -99,6 +100,29 @@ struct Station {
 };
 
 struct BikePanel : ::testing::Test, Station {};
+
+TEST(BikeFeeds, EachNameGivesItsFeedAndItsPaths)
+{
+    struct Case {
+        const char* name;
+        BikeFeed::Kind kind;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"rent-data", BikeFeed::Kind::rent_data, {rent_path}},
+        {"youbike2", BikeFeed::Kind::youbike2, {"/youbike_immediate.json"}},
+        {"gbfs", BikeFeed::Kind::gbfs, {"/station_information.json", "/station_status.json"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(BikeFeed::kind_named(c.name), c.kind) << c.name;
+        EXPECT_EQ(BikeFeed::paths(c.kind), c.paths) << c.name;
+        // A feed read from fewer bodies than it has paths is no answer.
+        EXPECT_FALSE(BikeFeed::read(c.kind, std::vector<std::string>(c.paths.size() - 1, "[]"))) << c.name;
+    }
+    EXPECT_FALSE(BikeFeed::kind_named("Rent-Data"));
+    EXPECT_FALSE(BikeFeed::kind_named(""));
+    EXPECT_EQ(BikeFeed::names(), "rent-data, youbike2 or gbfs");
+}
 
 TEST(BikeAnswers, EachAnswerOfTheServiceAsThePanelShowsIt)
 {

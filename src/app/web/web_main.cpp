@@ -164,7 +164,7 @@ int main()
     if (const std::string feed = take_js_text(page_setting("bikes-feed")); !feed.empty()) {
         const auto kind = BikeFeed::kind_named(feed);
         if (!kind) {
-            page_fail(("?bikes-feed= takes rent-data, youbike2 or gbfs, not " + feed).c_str());
+            page_fail(("?bikes-feed= takes " + BikeFeed::names() + ", not " + feed).c_str());
             return 1;
         }
         page->bikes.feed = *kind;
