@@ -33,7 +33,8 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
 {
     const ArtBook& art = *context.art;
     SceneObject& canvas = ui::canvas(world, "BikeInfo", bike_info_order, view.home);
-    auto& scaler = *canvas.get_component<CanvasScaler>();
+    // The names lie with the landmarks' names, and go by their canvas's scale.
+    CanvasScaler* labels_scaler = view.labels->get_component<CanvasScaler>();
     const std::vector<MapData::BikeStation>& stations = context.map->bike_stations;
     for (std::size_t number = 0; number < stations.size(); ++number) {
         const MapData::BikeStation& station = stations[number];
@@ -53,7 +54,7 @@ void add_bike_stations(World& world, const SceneContext& context, const MapView&
         over_marker.target = &marker;
         over_marker.camera = view.camera;
         over_marker.label = &title.object();
-        over_marker.scaler = view.labels->get_component<CanvasScaler>();
+        over_marker.scaler = labels_scaler;
         over_marker.keep_clear = &view.player->transform();
         over_marker.offset = {0.0f, -80.0f};
 
