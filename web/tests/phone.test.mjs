@@ -145,6 +145,42 @@ test("every button is at least 44 px with gaps, upright at both sizes; on its si
   }
 });
 
+test("the loading screen's list is in sight at both sizes, and clear of the screen's foot", async () => {
+  for (const [name, phone] of Object.entries(phones)) {
+    await onPhone(phone, async (context) => {
+      const page = await openGame(context, server.address);
+      await tapWidget(page, "StartButton");
+      await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Loading"])) !== "null",
+        null, { polling: 16 });
+      // Each frame looked at while it is up: how many pixels are of the
+      // list's green, and how low the lowest lies (a share of the height).
+      const looks = [];
+      for (;;) {
+        const look = await page.evaluate(() => {
+          if (UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Loading"])) === "null")
+            return null;
+          const canvas = document.getElementById("pingxi-canvas");
+          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+          let count = 0, lowest = 0;
+          for (let at = 0; at < data.length; at += 4)
+            if (data[at + 1] - data[at] > 30 && data[at + 1] > data[at + 2]) {
+              ++count;
+              lowest = Math.floor(at / 4 / canvas.width);
+            }
+          return { count, lowest: lowest / canvas.height };
+        });
+        if (!look)
+          break;
+        looks.push(look);
+        await page.waitForTimeout(50);
+      }
+      assert.ok(looks.some((look) => look.count > 2000), `${name}: the list is not seen (${JSON.stringify(looks)})`);
+      for (const look of looks)
+        assert.ok(look.count === 0 || look.lowest < 0.95, `${name}: the list runs down to ${look.lowest} of the height`);
+    });
+  }
+});
+
 test("with a notch and a home bar, the game lies inside the safe area", async () => {
   await onPhone(phones.tall, async (context) => {
     const page = await openGame(context, server.address, { query: "?scene=Map" });
