@@ -82,11 +82,22 @@ test("after one visit the game starts with no network, says it is offline, and h
     await page.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5, null, { timeout: 30000 });
     assert.equal(await page.isVisible("#pingxi-offline"), true);
     assert.match(await page.textContent("#pingxi-offline"), /離線中/);
+    // The line has a band of its own: the game lies below it, down to the
+    // screen's foot, with all of its buttons.
+    const boxes = () => page.evaluate(() => ["pingxi-offline", "pingxi-canvas"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+    await page.waitForTimeout(200);
+    const [band, game] = await boxes();
+    assert.ok(band.height >= 16 && game.top >= band.bottom - 0.5, `the line at ${band.top}..${band.bottom}, the game from ${game.top}`);
+    assert.equal(Math.round(game.bottom), phones.tall.height);
+    for (const t of await tappables(page))
+      assert.ok(t.y >= band.bottom - 0.5, `${t.name} at ${t.y}, under the line`);
     const rows = await page.evaluate(() => fetch("v1/tables/NorAnswer/rows").then((r) => r.json()));
     assert.deepEqual(rows[0], ["開場", "來過好幾次了", "第一次來", "只在照片上看過"]);
-    // Back online, the line goes.
+    // Back online, the line goes, and the game has the whole screen again.
     await context.setOffline(false);
     await page.waitForFunction(() => document.getElementById("pingxi-offline").hidden);
+    await page.waitForTimeout(200);
+    assert.equal((await boxes())[1].top, 0);
   });
 });
 
