@@ -178,7 +178,9 @@ test("the loading screen's list is in sight at both sizes, and clear of the scre
               ++count;
               lowest = Math.floor(at / 4 / canvas.width);
             }
-          return { count, lowest: lowest / canvas.height };
+          // The browser's answer to the tap's question for the position
+          // (here, no) waits too: the page's line lies over nothing of it.
+          return { count, lowest: lowest / canvas.height, line: !document.getElementById("pingxi-message").hidden };
         });
         if (!look)
           break;
@@ -187,7 +189,8 @@ test("the loading screen's list is in sight at both sizes, and clear of the scre
       }
       assert.ok(looks.some((look) => look.count > 2000), `${name}: the list is not seen (${JSON.stringify(looks)})`);
       for (const look of looks)
-        assert.ok(look.count === 0 || look.lowest < 0.95, `${name}: the list runs down to ${look.lowest} of the height`);
+        assert.ok((look.count === 0 || look.lowest < 0.95) && !look.line, `${name}: the list runs down to ${look.lowest} of the height`
+          + (look.line ? ", under the page's line" : ""));
     });
   }
 });

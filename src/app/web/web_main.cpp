@@ -44,7 +44,7 @@ namespace {
 constexpr float longest_frame = 0.1f;
 // The page's message line waits while one of these is up: what the player
 // reads or fills in there would lie under it.
-constexpr std::array message_waits_for{"Account", "TitleChat", "FirstOpen"};
+constexpr std::array message_waits_for{"Loading", "Account", "TitleChat", "FirstOpen"};
 // Each request to the table service gets this long in all.
 constexpr int tables_timeout_ms = 15000;
 // The bike-share service's answer, as on the desktop.

@@ -17,8 +17,9 @@ public:
 
     std::optional<GeoPosition> update(float dt) override;
     // Once a frame: whether the page's line waits, so that it lies over
-    // nothing the player must read or fill in (the account panel, the
-    // guide's title box, the opening's card); shown once they are down.
+    // nothing the player must read or fill in (the loading screen, the
+    // account panel, the guide's title box, the opening's card); shown once
+    // they are down.
     void hold_message(bool held);
 
 private:
