@@ -51,6 +51,8 @@ void Loading::show_progress(int percent) { DesplayLoading->set_text("載入中�
 void Loading::fixed_update()
 {
     a += 15.0f;
+    if (a_to > a_from && a > a_to)
+        a = a_from;
     DebugText->local_position = Vec3(0.0f, a, 0.0f);
 }
 

@@ -67,6 +67,19 @@ TEST_F(LoadingScreenTest, TheTextBlockRisesFifteenUnitsEachFixedStep)
     EXPECT_EQ(block.local_position, Vec3(0.0f, -2000.0f + 12 * 15.0f, 0.0f));
 }
 
+// Given where, the block comes round: past a_to it starts again at a_from.
+TEST_F(LoadingScreenTest, TheTextBlockComesRoundOncePastItsEnd)
+{
+    scenes.loader.load("Loading");
+    Loading& loading = *scenes.loading();
+    loading.a_from = -100.0f;
+    loading.a_to = 100.0f;
+    loading.a = 90.0f;
+    h.frame(0.05f); // two fixed steps: past the end to -100, then up to -85
+    EXPECT_EQ(loading.a, -85.0f);
+    EXPECT_EQ(loading.DebugText->local_position, Vec3(0.0f, -85.0f, 0.0f));
+}
+
 TEST_F(LoadingScreenTest, AnUnknownSceneNumberStaysOnTheScreenAndSaysSoInTheLog)
 {
     Loading::loadscene = 9;

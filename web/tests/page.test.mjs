@@ -191,6 +191,44 @@ test("the phone's position moves the player, and a refusal is explained", async 
   await refused.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 10000 });
   const message = await refused.textContent("#pingxi-message");
   assert.match(message, /沒有允許這個網頁使用位置：.*仍可以拖動地圖、和 Nor 聊天及解謎/);
+  // Through the opening, its card and the guide's title box, the answer is
+  // never over either of them, and is there again once they are down.
+  const look = () => refused.evaluate(() => {
+    const canvas = document.getElementById("pingxi-canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    const line = document.getElementById("pingxi-message");
+    const at = line.hidden ? null : line.getBoundingClientRect();
+    const shown = [], under = [];
+    for (const name of ["FirstOpen", "TitleChat"]) {
+      const t = JSON.parse(UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], [name])));
+      if (!t)
+        continue;
+      shown.push(name);
+      const x = box.left + t.x * scale, y = box.top + t.y * scale;
+      if (at && at.left < x + t.width * scale && x < at.right && at.top < y + t.height * scale && y < at.bottom)
+        under.push(name);
+    }
+    const answer = JSON.parse(UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Answer1"])));
+    return { shown, under, line: at !== null, answer: answer !== null };
+  });
+  const seen = new Set();
+  let answered = false, lineAfter = false;
+  for (let waited = 0; waited < 25000; waited += 100) {
+    const now = await look();
+    assert.deepEqual(now.under, [], `the answer lies over ${now.under.join(", ")}`);
+    now.shown.forEach((name) => seen.add(name));
+    lineAfter = seen.has("TitleChat") && now.shown.length === 0 && now.line;
+    if (lineAfter)
+      break;
+    if (now.answer && !answered) {
+      await tapWidget(refused, "Answer1");
+      answered = true;
+    }
+    await refused.waitForTimeout(100);
+  }
+  assert.deepEqual([...seen].sort(), ["FirstOpen", "TitleChat"], "the card and the title box came up");
+  assert.ok(lineAfter, "the answer is back once the title box is down");
   await refused.close();
 });
 

@@ -82,11 +82,22 @@ test("after one visit the game starts with no network, says it is offline, and h
     await page.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5, null, { timeout: 30000 });
     assert.equal(await page.isVisible("#pingxi-offline"), true);
     assert.match(await page.textContent("#pingxi-offline"), /離線中/);
+    // The line has a band of its own: the game lies below it, down to the
+    // screen's foot, with all of its buttons.
+    const boxes = () => page.evaluate(() => ["pingxi-offline", "pingxi-canvas"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+    await page.waitForTimeout(200);
+    const [band, game] = await boxes();
+    assert.ok(band.height >= 16 && game.top >= band.bottom - 0.5, `the line at ${band.top}..${band.bottom}, the game from ${game.top}`);
+    assert.equal(Math.round(game.bottom), phones.tall.height);
+    for (const t of await tappables(page))
+      assert.ok(t.y >= band.bottom - 0.5, `${t.name} at ${t.y}, under the line`);
     const rows = await page.evaluate(() => fetch("v1/tables/NorAnswer/rows").then((r) => r.json()));
     assert.deepEqual(rows[0], ["開場", "來過好幾次了", "第一次來", "只在照片上看過"]);
-    // Back online, the line goes.
+    // Back online, the line goes, and the game has the whole screen again.
     await context.setOffline(false);
     await page.waitForFunction(() => document.getElementById("pingxi-offline").hidden);
+    await page.waitForTimeout(200);
+    assert.equal((await boxes())[1].top, 0);
   });
 });
 
@@ -141,6 +152,45 @@ test("every button is at least 44 px with gaps, upright at both sizes; on its si
       await map.waitForTimeout(500);
       assert.equal(await frames(map), waiting, `${name} on its side: frames`);
       await map.close();
+    });
+  }
+});
+
+test("the loading screen's list is in sight at both sizes, and clear of the screen's foot", async () => {
+  for (const [name, phone] of Object.entries(phones)) {
+    await onPhone(phone, async (context) => {
+      const page = await openGame(context, server.address);
+      await tapWidget(page, "StartButton");
+      await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Loading"])) !== "null",
+        null, { polling: 16 });
+      // Each frame looked at while it is up: how many pixels are of the
+      // list's green, and how low the lowest lies (a share of the height).
+      const looks = [];
+      for (;;) {
+        const look = await page.evaluate(() => {
+          if (UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Loading"])) === "null")
+            return null;
+          const canvas = document.getElementById("pingxi-canvas");
+          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+          let count = 0, lowest = 0;
+          for (let at = 0; at < data.length; at += 4)
+            if (data[at + 1] - data[at] > 30 && data[at + 1] > data[at + 2]) {
+              ++count;
+              lowest = Math.floor(at / 4 / canvas.width);
+            }
+          // The browser's answer to the tap's question for the position
+          // (here, no) waits too: the page's line lies over nothing of it.
+          return { count, lowest: lowest / canvas.height, line: !document.getElementById("pingxi-message").hidden };
+        });
+        if (!look)
+          break;
+        looks.push(look);
+        await page.waitForTimeout(50);
+      }
+      assert.ok(looks.some((look) => look.count > 2000), `${name}: the list is not seen (${JSON.stringify(looks)})`);
+      for (const look of looks)
+        assert.ok((look.count === 0 || look.lowest < 0.95) && !look.line, `${name}: the list runs down to ${look.lowest} of the height`
+          + (look.line ? ", under the page's line" : ""));
     });
   }
 });

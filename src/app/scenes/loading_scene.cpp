@@ -2,6 +2,7 @@
 
 #include "app/scenes/ui_builder.h"
 #include "platform/scene_object.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/world.h"
 #include "shell/Loading.h"
 
@@ -29,13 +30,25 @@ constexpr const char* scrolling_lines = "> 平溪線 列車資訊\n"
                                         ">\n"
                                         "> 下一站：平溪_";
 
+// The window lies inside the 1920 units of height the squarest upright
+// screen (9:16) shows, clear of its edges; the list is seventeen lines of
+// 40 px, a little under 1000 units.
+constexpr float window_height = 1500.0f;
+constexpr float list_height = 1000.0f;
+constexpr float first_in_sight = 600.0f;
+
 } // namespace
 
 void build_loading_scene(World& world, const SceneContext& context)
 {
     SceneObject& root = ui::canvas(world, "Loading", 0);
     ui::panel(world, "Backdrop", root, Place::fill(), ui::palette::night);
-    SceneObject& block = ui::group(world, "DebugText", root, Place::centre({0.0f, 0.0f}, {900.0f, 1400.0f}));
+    // The list scrolls up through a window that fits the screen of any
+    // phone held upright, and of the desktop's window: it starts in sight,
+    // and comes round again from the window's bottom once it is through.
+    SceneObject& window = ui::group(world, "DebugWindow", root, Place::centre({0.0f, 0.0f}, {900.0f, window_height}));
+    window.add_component<RectMask>();
+    SceneObject& block = ui::group(world, "DebugText", window, Place::top(0.0f, {900.0f, list_height}));
     ui::label(world, "Lines", block, Place::fill(), std::string(scrolling_lines), 40.0f, {0.56f, 0.95f, 0.74f, 0.45f},
         Text::Alignment::upper_left);
     Text& progress = ui::plate(world, "DesplayLoading", root, Place::centre({0.0f, 0.0f}, {640.0f, 120.0f}), std::string("載入中…0%"),
@@ -44,6 +57,12 @@ void build_loading_scene(World& world, const SceneContext& context)
     auto& loading = root.add_component<Loading>();
     loading.DesplayLoading = &progress;
     loading.DebugText = &block.transform();
+    // The block's top stands `a` above the window's middle: its first lines
+    // in the window's lower part at once, round again from the bottom edge
+    // once its last line has left by the top.
+    loading.a_from = -window_height / 2.0f;
+    loading.a = loading.a_from + first_in_sight;
+    loading.a_to = window_height / 2.0f + list_height;
     loading.scenes = context.scenes;
 }
 

@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ namespace {
 // As on the desktop: the longest frame the world is given, so that a stall
 // does not throw the player across the map.
 constexpr float longest_frame = 0.1f;
+// The page's message line waits while one of these is up: what the player
+// reads or fills in there would lie under it.
+constexpr std::array message_waits_for{"Loading", "Account", "TitleChat", "FirstOpen"};
 // Each request to the table service gets this long in all.
 constexpr int tables_timeout_ms = 15000;
 // The bike-share service's answer, as on the desktop.
@@ -125,7 +129,8 @@ void frame(void* data)
         put_player_at(world, page.projection, *position);
     world.tick(dt);
     page.input.follow_focus(focused_field(world));
-    page.location.hold_message(world.find("Account") != nullptr);
+    page.location.hold_message(std::any_of(message_waits_for.begin(), message_waits_for.end(),
+        [&world](const char* name) { return world.find(name) != nullptr; }));
     // The screen stays on while the player walks with the map.
     page.wake_lock.keep_awake(world.find("Map Camera") != nullptr);
     page.renderer.render(world, page.image);
@@ -188,6 +193,16 @@ int main()
     return 0;
 }
 
+namespace {
+
+// A widget's box in canvas pixels from the top-left.
+nlohmann::json box_of(const std::string& name, const UiRect::Area& area, Vec2 screen)
+{
+    return {{"name", name}, {"x", area.min.x}, {"y", screen.y - area.min.y - area.size.y}, {"width", area.size.x}, {"height", area.size.y}};
+}
+
+} // namespace
+
 // Every live button and input field on the screen with its box in canvas
 // pixels from the top-left, as JSON: what the page's layout tests measure.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
@@ -204,10 +219,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
             const UiRect::Area area = rect->screen_area();
             if (area.min.x >= screen.x || area.min.y >= screen.y || area.min.x + area.size.x <= 0.0f || area.min.y + area.size.y <= 0.0f)
                 return;
-            all.push_back({{"name", component.object().name()}, {"x", area.min.x}, {"y", screen.y - area.min.y - area.size.y},
-                {"width", area.size.x}, {"height", area.size.y}});
+            all.push_back(box_of(component.object().name(), area, screen));
         });
     }
     listed = all.dump();
     return listed.c_str();
+}
+
+// The box of the first shown widget of that name, as pingxi_tappables gives
+// one, or null: where the page's tests find a panel the page's own lines
+// must leave in sight.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
+{
+    static std::string found;
+    nlohmann::json box = nullptr;
+    if (the_page && the_page->session) {
+        const World& world = the_page->session->world();
+        const SceneObject* object = world.find(name);
+        if (const UiRect* rect = object ? object->get_component<UiRect>() : nullptr)
+            box = box_of(object->name(), rect->screen_area(), world.screen_size());
+    }
+    found = box.dump();
+    return found.c_str();
 }

@@ -8,8 +8,10 @@ namespace {
 EM_JS(void, geolocation_watch, (), {
     const say = (text) => {
         Module.pingxiHeldMessage = text;
-        if (Module.pingxiMessageHeld)
+        if (Module.pingxiMessageHeld) {
+            Module.pingxiMessageWaits = !!text;
             return;
+        }
         const message = document.getElementById("pingxi-message");
         message.textContent = text;
         message.hidden = !text;
@@ -60,13 +62,16 @@ EM_JS(void, geolocation_hold_message, (int held), {
     Module.pingxiMessageHeld = !!held;
     const text = Module.pingxiHeldMessage;
     const message = document.getElementById("pingxi-message");
-    // An answer that came before the panel, at the title's tap, is put away
-    // while the panel is up, and comes back with the rest once it is down.
-    if (held && text && message.textContent === text)
+    // An answer shown before a panel came up is put away while it is up,
+    // and comes back once it is down; one the player tapped away stays away.
+    if (held && text && message.textContent === text && !message.hidden) {
         message.hidden = true;
-    if (!held && text) {
+        Module.pingxiMessageWaits = true;
+    }
+    if (!held && text && Module.pingxiMessageWaits) {
         message.textContent = text;
         message.hidden = false;
+        Module.pingxiMessageWaits = false;
     }
 });
 

@@ -16,8 +16,10 @@ public:
     GeolocationSource& operator=(const GeolocationSource&) = delete;
 
     std::optional<GeoPosition> update(float dt) override;
-    // Once a frame: whether the page's line waits, so that nothing lies over
-    // a panel the player fills in (the account panel); shown once it is down.
+    // Once a frame: whether the page's line waits, so that it lies over
+    // nothing the player must read or fill in (the loading screen, the
+    // account panel, the guide's title box, the opening's card); shown once
+    // they are down.
     void hold_message(bool held);
 
 private:
