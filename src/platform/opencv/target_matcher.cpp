@@ -423,9 +423,6 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         int second = 257;
     };
     std::vector<Nearest> nearest(count);
-    // The query that last weighed each indexed feature: a candidate found
-    // under several runs is weighed once.
-    std::vector<int> weighed_by(features_->index->size(), -1);
     for (int q = 0; q < descriptors.rows; ++q) {
         const std::uint8_t* query = descriptors.ptr<std::uint8_t>(q);
         candidates.clear();
@@ -433,9 +430,8 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         std::fill(nearest.begin(), nearest.end(), Nearest{});
         for (const std::uint32_t row : candidates) {
             const std::size_t t = features_->owner[row];
-            if (!wanted[t] || weighed_by[row] == q)
+            if (!wanted[t])
                 continue;
-            weighed_by[row] = q;
             Nearest& n = nearest[t];
             const int d = features_->index->distance(query, row);
             if (d < n.best) {
