@@ -1,9 +1,22 @@
 #include "platform/opencv/descriptor_index.h"
 
-#include <bit>
 #include <cstring>
 
 namespace pingxi {
+
+namespace {
+
+// The bits set in a word, counted in place: std::popcount is a library call
+// where the build may not assume the processor's own instruction.
+int bits_set(std::uint64_t word)
+{
+    word -= (word >> 1) & 0x5555555555555555ULL;
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
+
+} // namespace
 
 DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors)
     : descriptors_(descriptors.clone()), starts_(static_cast<std::size_t>(runs) * (buckets + 1), 0), rows_(static_cast<std::size_t>(runs) * size())
@@ -54,7 +67,7 @@ int DescriptorIndex::distance(const std::uint8_t* query, std::uint32_t row) cons
         std::uint64_t b = 0;
         std::memcpy(&a, query + i, 8);
         std::memcpy(&b, other + i, 8);
-        bits += std::popcount(a ^ b);
+        bits += bits_set(a ^ b);
     }
     return bits;
 }

@@ -83,31 +83,38 @@ double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
 // cell a size smaller), and never fewer than least_per_cell.
 void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
 {
+    // Described all at once, so that the picture's sizes are made once.
     std::vector<cv::KeyPoint> all;
-    detector.detect(grey, all);
+    cv::Mat described;
+    detector.detectAndCompute(grey, cv::noArray(), all, described);
     const int columns = (grey.cols + grid_cell - 1) / grid_cell;
     const int rows = (grey.rows + grid_cell - 1) / grid_cell;
     const int cells_a_level = columns * rows;
-    std::vector<std::vector<cv::KeyPoint>> cells(static_cast<std::size_t>(cells_a_level * picture_levels));
-    for (const cv::KeyPoint& k : all) {
+    std::vector<std::vector<int>> cells(static_cast<std::size_t>(cells_a_level * picture_levels));
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+        const cv::KeyPoint& k = all[static_cast<std::size_t>(i)];
         const int c = std::clamp(static_cast<int>(k.pt.x) / grid_cell, 0, columns - 1);
         const int r = std::clamp(static_cast<int>(k.pt.y) / grid_cell, 0, rows - 1);
         const int level = std::clamp(k.octave, 0, picture_levels - 1);
-        cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(k);
+        cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(i);
     }
     keypoints.clear();
+    descriptors.create(static_cast<int>(all.size()), described.cols, described.type());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::vector<cv::KeyPoint>& cell = cells[i];
+        std::vector<int>& cell = cells[i];
         const int level = static_cast<int>(i) / cells_a_level;
         const auto most = static_cast<std::size_t>(std::max(least_per_cell, per_cell >> level));
         if (cell.size() > most) {
             std::nth_element(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(most), cell.end(),
-                [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+                [&](int a, int b) { return all[static_cast<std::size_t>(a)].response > all[static_cast<std::size_t>(b)].response; });
             cell.resize(most);
         }
-        keypoints.insert(keypoints.end(), cell.begin(), cell.end());
+        for (const int k : cell) {
+            described.row(k).copyTo(descriptors.row(static_cast<int>(keypoints.size())));
+            keypoints.push_back(all[static_cast<std::size_t>(k)]);
+        }
     }
-    detector.compute(grey, keypoints, descriptors);
+    descriptors.resize(keypoints.size());
 }
 
 // A frame feature matched to a target's.
