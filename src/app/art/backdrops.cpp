@@ -125,9 +125,8 @@ Drawing pingxi_platform_drawing()
     sky(d, horizon);
     hills(d, horizon);
     rail_line(d, horizon, w * 0.36f);
-    // The platform on the right, its edge painted yellow, under a long roof.
-    d.polygon({{w * 0.62f, h}, {w * 0.40f, horizon}, {w * 0.50f, horizon}, {w, h * 0.58f}, {w, h}}, Color{0.62f, 0.60f, 0.58f, 1.0f});
-    d.polygon({{w * 0.60f, h}, {w * 0.40f, horizon}, {w * 0.415f, horizon}, {w * 0.66f, h}}, Color{0.95f, 0.80f, 0.25f, 1.0f});
+    // The platform under a long roof.
+    platform(d, horizon, w * 0.40f, h * 0.58f);
     d.polygon({{w * 0.58f, h * 0.14f}, {w, h * 0.04f}, {w, h * 0.10f}, {w * 0.58f, h * 0.19f}}, palette::roof);
     for (float x : {w * 0.66f, w * 0.80f, w * 0.94f})
         d.rect({x, h * 0.16f}, {x + 16.0f, h * 0.60f + (x - w * 0.66f) * 0.6f}, palette::roof);

@@ -71,9 +71,7 @@ Drawing lantern_by_platform()
     sky(d, horizon);
     hills(d, horizon);
     rail_line(d, horizon, w * 0.30f);
-    // The platform on the right of the track, its edge painted yellow.
-    d.polygon({{w * 0.62f, h}, {w * 0.36f, horizon}, {w * 0.46f, horizon}, {w, h * 0.62f}, {w, h}}, Color{0.62f, 0.60f, 0.58f, 1.0f});
-    d.polygon({{w * 0.60f, h}, {w * 0.36f, horizon}, {w * 0.375f, horizon}, {w * 0.66f, h}}, Color{0.95f, 0.80f, 0.25f, 1.0f});
+    platform(d, horizon, w * 0.36f, h * 0.62f);
     // The station's name board on two posts, left blank: the photograph keeps its secret.
     d.rect({w * 0.74f, h * 0.40f}, {w * 0.75f, h * 0.62f}, palette::roof);
     d.rect({w * 0.90f, h * 0.40f}, {w * 0.91f, h * 0.62f}, palette::roof);

@@ -35,6 +35,14 @@ void hills(Drawing& d, float horizon)
     range(horizon - 0.02f * h, 0.06f * h, 0.6f * w, 2.1f, palette::near_hill);
 }
 
+void platform(Drawing& d, float horizon, float far_x, float right_y)
+{
+    const auto w = static_cast<float>(d.width());
+    const auto h = static_cast<float>(d.height());
+    d.polygon({{w * 0.62f, h}, {far_x, horizon}, {far_x + w * 0.10f, horizon}, {w, right_y}, {w, h}}, Color{0.62f, 0.60f, 0.58f, 1.0f});
+    d.polygon({{w * 0.60f, h}, {far_x, horizon}, {far_x + w * 0.015f, horizon}, {w * 0.66f, h}}, Color{0.95f, 0.80f, 0.25f, 1.0f});
+}
+
 void rail_line(Drawing& d, float horizon, float vanish_x)
 {
     const auto w = static_cast<float>(d.width());

@@ -30,6 +30,10 @@ void hills(Drawing& d, float horizon);
 // A single track running from the bottom edge to a vanishing point on the
 // horizon at `vanish_x`.
 void rail_line(Drawing& d, float horizon, float vanish_x);
+// A station platform on the right of that track, its edge painted yellow,
+// running to the horizon at `far_x` and meeting the picture's right side at
+// height `right_y`.
+void platform(Drawing& d, float horizon, float far_x, float right_y);
 // A sky lantern of `height` pixels, its middle at `centre`, with its glow
 // unless the picture is the lantern alone (a puzzle's lantern, whose glow
 // would be cut square by its edges).
