@@ -1,14 +1,4 @@
-# Included from src/: the browser's adapters, the authored scenes without the
-# desktop front end, and the page's program.
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/*.cpp)
-# The scenes place the map by latitude and longitude, as the desktop does.
-add_library(pingxi_web STATIC ${web_sources} ${CMAKE_CURRENT_SOURCE_DIR}/platform/location/map_projection.cpp)
-target_link_libraries(pingxi_web PUBLIC pingxi_platform)
-
-# The desktop's window, script runner, flags, content check and keepsake file stay out.
-list(FILTER app_sources EXCLUDE REGEX "/app/(render_front_end|headless_runner|CommandLine|content_check|keepsake_file)\\.cpp$")
-add_library(pingxi_app STATIC ${app_sources})
-target_link_libraries(pingxi_app PUBLIC pingxi_game pingxi_web)
+# Included from src/: the page's program, its icon and the page itself.
 
 # The page's program: pingxi.js, pingxi.wasm and pingxi.data (the authored
 # content but the tables, which come from the table service, and the bike
