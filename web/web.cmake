@@ -24,4 +24,4 @@ add_link_options(-sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB)
 
 enable_testing()
 add_subdirectory(src)
-add_subdirectory(web/tests)
+add_subdirectory(web)
