@@ -669,7 +669,7 @@ TEST_F(SqliteTablesTest, AStoreOfTheEarlierLayoutIsMovedWithItsAccountsAndSaves)
     {
         auto tables = open(file);
         ASSERT_TRUE(tables) << (log.lines().empty() ? "nothing logged" : log.lines().back());
-        EXPECT_TRUE(log.contains("moved into the table service's layout, 2 accounts and 2 save rows with it"));
+        EXPECT_TRUE(log.contains("moved into the table service's layout (accounts: 2, save rows: 2)"));
         EXPECT_TRUE(log.contains("the save rows' columns Note are not the save record's"));
 
         EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎"],[1,"再見"]])"));

@@ -139,6 +139,9 @@ SqliteTables::~SqliteTables()
     }
     work_arrived_.notify_all();
     hasher_.join();
+    // Its token dies with this object: the session is closed, not left to expire.
+    if (!token_.empty())
+        close_session(token_);
 }
 
 std::unique_ptr<SqliteTables> SqliteTables::open(const std::filesystem::path& database,
@@ -367,11 +370,7 @@ void SqliteTables::send(TableRequest request)
     }
     // A new attempt ends the old session, whatever its outcome.
     if (request.kind == QueryKind::login && !token_.empty()) {
-        try {
-            service_->sessions.close(token_);
-        } catch (const tables::StoreFailure& failure) {
-            log().warning(std::string("an ended session cannot be closed in the store: ") + failure.what());
-        }
+        close_session(token_);
         token_.clear();
     }
     PasswordWork work{std::move(request), device_cookie_, ++attempts_, {}};
@@ -395,13 +394,19 @@ void SqliteTables::answer(const TableRequest& request, const Reply& reply, bool 
         token_ = std::move(answered.session_token);
     } else if (!answered.session_token.empty()) {
         // A later attempt has been asked for: this one's session never holds.
-        try {
-            service_->sessions.close(answered.session_token);
-        } catch (const tables::StoreFailure& failure) {
-            log().warning(std::string("a passed-over session cannot be closed in the store: ") + failure.what());
-        }
+        close_session(answered.session_token);
     }
     post(std::move(answered.response));
+}
+
+void SqliteTables::close_session(const std::string& token)
+{
+    try {
+        service_->sessions.close(token);
+    } catch (const tables::StoreFailure& failure) {
+        // Left to expire; it opens nothing without its token, which is gone.
+        log().warning(std::string("a session that ended cannot be closed in the store: ") + failure.what());
+    }
 }
 
 void SqliteTables::hash_passwords()

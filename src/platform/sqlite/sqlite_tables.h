@@ -81,6 +81,7 @@ private:
     Reply handle(const TableRequest& request, const std::string& token, const std::string& device_cookie) const;
     // `latest`: the request is the last login or registration asked for.
     void answer(const TableRequest& request, const Reply& reply, bool latest);
+    void close_session(const std::string& token);
     void hash_passwords();
 
     std::unique_ptr<Service> service_;

@@ -259,9 +259,9 @@ std::string StoreLayout::migrate(const std::filesystem::path& file, Log& log)
         return failed("the new layout cannot take its place: " + moved.message());
     }
 
-    log.info("table store " + file.string() + ": moved into the table service's layout, " + std::to_string(accounts)
-        + " accounts and " + std::to_string(saves.rows.size()) + " save rows with it; the earlier file is kept as "
-        + kept.string());
+    log.info("table store " + file.string() + ": moved into the table service's layout (accounts: "
+        + std::to_string(accounts) + ", save rows: " + std::to_string(saves.rows.size())
+        + "); the earlier file is kept as " + kept.string());
     std::string left;
     for (const auto& column : saves.dropped_columns)
         left += (left.empty() ? "" : ", ") + column;
