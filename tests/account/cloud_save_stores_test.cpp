@@ -502,6 +502,42 @@ TEST_P(CloudSaveStores, EveryStoreKeepsTheAccessRules)
         << "the failed attempt ended her session";
 }
 
+// A registration is refused alike on every store, with the same reason.
+TEST_P(CloudSaveStores, EveryStoreRefusesTheSameRegistrations)
+{
+    Log log;
+    GameRun::quiet(log);
+    const auto tables = cloud->client(log);
+    const auto alice = ask(*tables, [&] { tables->register_account("alice", "pw-alice"); });
+    ASSERT_TRUE(alice);
+    ASSERT_EQ((*alice)["registered"], true) << *alice;
+
+    struct Case {
+        const char* name;
+        std::string account;
+        std::string password;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the name taken, in capitals", "ALICE", "pw", "name taken"},
+        {"a name that looks like a taken one", "a1ice", "pw", "name taken"},
+        {"white space at the name's end", "bob ", "pw", "bad name"},
+        {"a name over 64 bytes", std::string(65, 'b'), "pw", "bad name"},
+        {"an empty password", "bob", "", "bad password"},
+        {"a password over 1024 bytes", "bob", std::string(1025, 'p'), "bad password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answered = ask(*tables, [&] { tables->register_account(c.account, c.password); });
+        ASSERT_TRUE(answered);
+        EXPECT_EQ((*answered)["registered"], false) << *answered;
+        EXPECT_EQ((*answered)["error"], c.error) << *answered;
+    }
+    const auto exists = ask(*tables, [&] { tables->account_exists("bob"); });
+    ASSERT_TRUE(exists);
+    EXPECT_EQ((*exists)["exists"], false) << "no refused registration made an account";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CloudSaveStores,
     ::testing::Values(StoreKind::in_process, StoreKind::service_sqlite, StoreKind::service_postgres), store_name);
 
