@@ -98,10 +98,9 @@ private:
 // server: the store, the password hasher, the sessions, the accounts and the
 // request handling with the access rules of each table.
 struct SqliteTables::Service {
-    Service(std::unique_ptr<PassingFolder> passing, const std::filesystem::path& file, Log& log)
-        : folder(std::move(passing))
+    Service(const std::filesystem::path& file, Log& log)
         // The frame loop and the password thread read at once.
-        , store(file, 2)
+        : store(file, 2)
         , hasher(defaults.hash_cost, 1)
         , sessions(store, std::chrono::hours(defaults.session_hours))
         , accounts(store, hasher, sessions)
@@ -114,7 +113,8 @@ struct SqliteTables::Service {
     }
 
     const tables::Settings defaults;
-    // Removed after everything in it is closed.
+    // The folder of a store that passes with it (":memory:"), removed after
+    // everything in it is closed.
     std::unique_ptr<PassingFolder> folder;
     tables::SqliteStore store;
     sqlite::Database sources;
@@ -237,7 +237,7 @@ std::unique_ptr<SqliteTables::Service> SqliteTables::try_open(const std::filesys
         }
     }
     try {
-        return std::make_unique<Service>(nullptr, file, log);
+        return std::make_unique<Service>(file, log);
     } catch (const std::exception& failure) {
         error = failure.what();
         return nullptr;
