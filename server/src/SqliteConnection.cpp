@@ -87,7 +87,9 @@ void SqliteConnection::create_schema()
 
 void SqliteConnection::create_tables()
 {
-    exec(schema);
+    std::string error;
+    if (!db_.exec(schema, &error))
+        throw StoreFailure("storage error: " + error);
     fix_save_columns();
 }
 

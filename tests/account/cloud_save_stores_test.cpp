@@ -456,7 +456,8 @@ TEST_P(CloudSaveStores, EveryStoreKeepsTheSaveRowsRules)
 TEST_P(CloudSaveStores, EveryStoreKeepsTheAccessRules)
 {
     Log log;
-    GameRun::quiet(log);
+    log.set_stderr(false);
+    log.set_capture(true);
     const auto tables = cloud->client(log);
     const auto vera = ask(*tables, [&] { tables->register_account("vera", "pw-vera"); });
     ASSERT_TRUE(vera);
@@ -506,7 +507,8 @@ TEST_P(CloudSaveStores, EveryStoreKeepsTheAccessRules)
 TEST_P(CloudSaveStores, EveryStoreRefusesTheSameRegistrations)
 {
     Log log;
-    GameRun::quiet(log);
+    log.set_stderr(false);
+    log.set_capture(true);
     const auto tables = cloud->client(log);
     const auto alice = ask(*tables, [&] { tables->register_account("alice", "pw-alice"); });
     ASSERT_TRUE(alice);

@@ -219,18 +219,20 @@ std::string StoreLayout::migrate(const std::filesystem::path& file, Log& log)
     try {
         tables::SqliteConnection connection(copy);
         tables::in_transaction(connection, "BEGIN IMMEDIATE", [&](tables::SqliteConnection& c) {
-            c.exec("CREATE TABLE IF NOT EXISTS store_account (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL);"
-                   "ALTER TABLE store_row RENAME TO earlier_store_row;");
+            // One statement a call.
+            c.exec("CREATE TABLE IF NOT EXISTS store_account (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL)");
+            c.exec("ALTER TABLE store_row RENAME TO earlier_store_row");
             c.put_header(SaveRecord::table, SaveRecord::columns());
             c.create_tables();
             c.exec("INSERT INTO store_row (table_name, cells) SELECT table_name, cells FROM earlier_store_row "
-                   "WHERE table_name <> 'AccountData' ORDER BY table_name, position;"
-                   "INSERT INTO account (name, password_hash, created_at) "
-                   "SELECT name, password_hash, CAST(strftime('%s', 'now') AS INTEGER) FROM store_account;");
+                   "WHERE table_name <> 'AccountData' ORDER BY table_name, position");
+            c.exec("INSERT INTO account (name, password_hash, created_at) "
+                   "SELECT name, password_hash, CAST(strftime('%s', 'now') AS INTEGER) FROM store_account");
             for (const Json& row : saves.rows)
                 c.insert_row(SaveRecord::table, tables::RowAccess::dump(row));
             accounts = static_cast<int>(c.account_names().size());
-            c.exec("DROP TABLE earlier_store_row; DROP TABLE store_account;");
+            c.exec("DROP TABLE earlier_store_row");
+            c.exec("DROP TABLE store_account");
         });
     } catch (const tables::StoreFailure& failure) {
         return failed(failure.what());
