@@ -729,6 +729,25 @@ TEST_F(SqliteTablesTest, AMoveThatFailsLeavesTheEarlierStoreAsItWas)
     EXPECT_EQ(answer(*tables)["accepted"], true);
 }
 
+// A start killed during the move leaves its half-made copy; the next start
+// makes the move again from the earlier file.
+TEST_F(SqliteTablesTest, AMoveCutShortIsMadeAgainAtTheNextStart)
+{
+    const auto file = dir / "tables.db";
+    write_earlier_store(file);
+    std::ofstream(file.string() + ".migrating", std::ios::binary) << "SQLite format 3";
+    std::ofstream(file.string() + ".migrating-wal", std::ios::binary) << "half a journal";
+
+    auto tables = open(file);
+    ASSERT_TRUE(tables) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+    EXPECT_TRUE(log.contains("moved into the table service's layout (accounts: 2, save rows: 2)"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".migrating"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".migrating-wal"));
+    tables->login("amy", "pw-amy");
+    ASSERT_EQ(answer(*tables)["accepted"], true);
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy", {{"PXP01", 1}, {"MPX01", 3}})}));
+}
+
 TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttemptHoldsTheSession)
 {
     auto tables = open();
