@@ -82,10 +82,15 @@ void SqliteConnection::exec(const char* sql)
 
 void SqliteConnection::create_schema()
 {
-    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) {
-        c.exec(schema);
-        c.fix_save_columns();
-    });
+    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) { c.create_tables(); });
+}
+
+void SqliteConnection::create_tables()
+{
+    std::string error;
+    if (!db_.exec(schema, &error))
+        throw StoreFailure("storage error: " + error);
+    fix_save_columns();
 }
 
 sqlite::Statement& SqliteConnection::statement(const char* sql)
