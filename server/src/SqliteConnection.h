@@ -15,7 +15,11 @@ class SqliteConnection final : public RowAccess {
 public:
     explicit SqliteConnection(const std::filesystem::path& file);
 
+    // Runs one statement without parameters (BEGIN, COMMIT, a pragma), kept
+    // prepared under its address: `sql` is a string literal.
     void exec(const char* sql);
+    // Runs one or more statements, parsed anew.
+    void exec_script(const char* sql);
     void create_schema();
 
     std::optional<Header> header(std::string_view table) override;
