@@ -69,11 +69,17 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file)
         throw StoreFailure("cannot open " + file.string() + ": " + error);
     // WAL lets readers run beside the writer; NORMAL syncs at checkpoints,
     // which keeps every commit through a crash of the process.
-    exec("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-         "PRAGMA foreign_keys = ON;");
+    exec_script("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                "PRAGMA foreign_keys = ON;");
 }
 
 void SqliteConnection::exec(const char* sql)
+{
+    if (!statement(sql).run())
+        fail(sql);
+}
+
+void SqliteConnection::exec_script(const char* sql)
 {
     std::string error;
     if (!db_.exec(sql, &error))
@@ -87,9 +93,7 @@ void SqliteConnection::create_schema()
 
 void SqliteConnection::create_tables()
 {
-    std::string error;
-    if (!db_.exec(schema, &error))
-        throw StoreFailure("storage error: " + error);
+    exec_script(schema);
     fix_save_columns();
 }
 
