@@ -85,6 +85,11 @@ void Account::start()
         if (Credentials)
             if (auto password = Credentials->get(LoginPassword))
                 密碼->text = *password;
+    } else if (帳號->text.empty()) {
+        // A name registered here and never logged in with is the one the
+        // player comes back to log in with, as the form had it after the
+        // registration.
+        帳號->text = prefs.get_text(RegisterAccount, "");
     }
     if (world().device().reachability() == Device::Reachability::not_reachable)
         say(Debug_登入, no_network);
