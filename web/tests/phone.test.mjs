@@ -101,6 +101,94 @@ test("after one visit the game starts with no network, says it is offline, and h
   });
 });
 
+// The service's save row of an account (its cells by position: the account,
+// then MPX01..08, PXI01..08, PXP01..08), read in a session of its own.
+async function sessionOf(name, password) {
+  const login = await fetch(server.address + "/v1/sessions", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }) });
+  return (await login.json()).token;
+}
+async function saveRow(name, token) {
+  const rows = await fetch(`${server.address}/v1/tables/AccountData/rows?field=Account&value=${name}`,
+    { headers: { Authorization: "Bearer " + token } });
+  return (await rows.json())[0] || null;
+}
+
+test("a phone that logged in before plays on offline as that account; back online, the save reaches the service", async () => {
+  await onPhone(phones.tall, async (context) => {
+    const name = "valley", password = "sky-lantern";
+    const online = await openGame(context, server.address, { query: "?scene=Map" });
+    await online.evaluate(() => navigator.serviceWorker.ready);
+    await online.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await logInAs(online, server.address, name, password);
+    const token = await sessionOf(name, password);
+    // What the phone keeps of the login: a salted slow hash, never the password.
+    await online.waitForFunction(() => localStorage.getItem("pingxi.login-check") !== null, null, { timeout: 15000 });
+    const kept = await online.evaluate(() => JSON.parse(localStorage.getItem("pingxi.login-check")));
+    assert.equal(kept.account, name);
+    assert.ok(kept.iterations >= 100000 && kept.salt.length >= 20 && kept.hash.length >= 40, JSON.stringify(kept));
+    const everything = await online.evaluate(() => JSON.stringify({ ...localStorage }));
+    assert.ok(!everything.includes(password), "the password is kept in the clear");
+    await online.close({ runBeforeUnload: false });
+    // The first Pingxi mission done in the valley, its upload kept, as the
+    // game keeps one that cannot go out; written from another page of the
+    // origin, since a running game keeps its own copy.
+    const blank = await context.newPage();
+    await blank.goto(server.address + "/v1/health");
+    await blank.evaluate(({ item, name }) => {
+      const prefs = JSON.parse(localStorage.getItem(item));
+      Object.assign(prefs.ints, { MissionPingXi01: 2, Item01_FindDifferent: 1, Item01_FindDifferentComplete: 1, Polaroid_01_PingXi: 1 });
+      const record = { Account: name };
+      for (const [prefix, first] of [["MPX", 2], ["PXI", 1], ["PXP", 1]])
+        for (let n = 1; n <= 8; ++n)
+          record[`${prefix}0${n}`] = n === 1 ? first : 0;
+      prefs.texts["AccountDataUpload" + name] = JSON.stringify(record);
+      localStorage.setItem(item, JSON.stringify(prefs));
+    }, { item: prefsItem, name });
+    await blank.close();
+
+    // In the valley: no network, the page from the phone, the login checked on the phone.
+    await context.setOffline(true);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(server.address + "/?scene=Map");
+    await page.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5, null, { timeout: 30000 });
+    const prefs = JSON.parse(await page.evaluate((item) => localStorage.getItem(item), prefsItem));
+    assert.equal(prefs.texts.LoginAccount, name);
+    const sent = [];
+    page.on("request", (request) => { if (request.url().endsWith("/v1/sessions")) sent.push(request.url()); });
+    await tapWidget(page, "LoginPassword");
+    await page.waitForTimeout(200);
+    await page.keyboard.type(password);
+    await tapWidget(page, "LoginButton");
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Account"])) === "null",
+      null, { timeout: 15000 });
+    // Played on: the opening, and its question answered, stored on the phone.
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Answer1"])) !== "null",
+      null, { timeout: 30000 });
+    await tapWidget(page, "Answer1");
+    await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item)).ints.ChatMessengerRow || 0) >= 4, prefsItem);
+    const before = await saveRow(name, token);
+    assert.ok(before === null || before[1] === 0, `the service has nothing yet: ${JSON.stringify(before)}`);
+
+    // The network back: a real login, the record, and the kept upload.
+    await context.setOffline(false);
+    for (let waited = 0; waited < 20000 && (await saveRow(name, token))?.[1] !== 2; waited += 250)
+      await page.waitForTimeout(250);
+    const row = await saveRow(name, token);
+    assert.equal(row?.[1], 2, `MPX01 in ${JSON.stringify(row)}`);
+    assert.equal(row[17], 1, "PXP01");
+    assert.ok(sent.length >= 1, "a login went to the service");
+    await page.waitForFunction(({ item, name }) => !JSON.parse(localStorage.getItem(item)).texts["AccountDataUpload" + name],
+      { item: prefsItem, name }, { timeout: 10000 });
+    const after = JSON.parse(await page.evaluate((item) => localStorage.getItem(item), prefsItem));
+    assert.equal(after.ints.MissionPingXi01, 2);
+    assert.ok(after.ints.ChatMessengerRow >= 4, "the talk played offline is kept");
+    assert.deepEqual(errors, []);
+  });
+});
+
 test("Chromium finds the page installable: its manifest, icons and service worker", async () => {
   await onPhone(phones.tall, async (context) => {
     const page = await openGame(context, server.address);
