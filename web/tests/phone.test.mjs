@@ -4,6 +4,7 @@
 // the player before a tap.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { startPage, launchBrowser, logInAs, openGame, phones, tappables, tapWidget, hashedName } from "./page_support.mjs";
 
 let server;
@@ -186,6 +187,56 @@ test("a phone that logged in before plays on offline as that account; back onlin
     assert.equal(after.ints.MissionPingXi01, 2);
     assert.ok(after.ints.ChatMessengerRow >= 4, "the talk played offline is kept");
     assert.deepEqual(errors, []);
+  });
+});
+
+test("the story's end card hands its keepsake to the browser as a PNG download", async () => {
+  await onPhone(phones.tall, async (context) => {
+    const name = "keepsake";
+    // A phone on which the whole story was played, by this account.
+    const ints = { MissionTutorial1: 2, MissionTutorial2: 2, MissionRAvaCafe: 2, PingXiWalkSeconds: 4000, Polaroid_Tutorial: 1 };
+    for (let n = 1; n <= 8; ++n)
+      Object.assign(ints, { [`MissionPingXi0${n}`]: 2, [`Polaroid_0${n}_PingXi`]: 1 });
+    const blank = await context.newPage();
+    await blank.goto(server.address + "/v1/health");
+    await blank.evaluate(({ item, seed }) => localStorage.setItem(item, seed),
+      { item: prefsItem, seed: JSON.stringify({ ints, texts: { SaveAccount: name } }) });
+    await blank.close();
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    await logInAs(page, server.address, name);
+    const shown = (widget) => page.evaluate((widget) => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], [widget])) !== "null", widget);
+    for (let waited = 0; waited < 20000 && !(await shown("EndCardAgain")); waited += 500) {
+      if ((await tappables(page)).some((t) => t.name === "FeaturesButton2"))
+        await tapWidget(page, "FeaturesButton2");
+      await page.waitForTimeout(500);
+    }
+    await tapWidget(page, "EndCardAgain");
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Keepsake"])) !== "null");
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), tapWidget(page, "Keepsake")]);
+    assert.equal(download.suggestedFilename(), "pingxi-keepsake.png");
+    const file = await download.path();
+    const bytes = readFileSync(file);
+    assert.deepEqual([...bytes.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], "a PNG");
+    // The picture decodes, at the keepsake's size, and is not blank.
+    const look = await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + data;
+      await image.decode();
+      const scratch = new OffscreenCanvas(image.width, image.height).getContext("2d");
+      scratch.drawImage(image, 0, 0);
+      const pixels = scratch.getImageData(0, 0, image.width, image.height).data;
+      const colours = new Set();
+      for (let at = 0; at < pixels.length; at += 4 * 97)
+        colours.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+      return { width: image.width, height: image.height, colours: colours.size, alpha: pixels[3] };
+    }, bytes.toString("base64"));
+    assert.ok(look.width >= 600 && look.height >= 600, JSON.stringify(look));
+    assert.ok(look.colours > 50 && look.alpha === 255, JSON.stringify(look));
+    // Kept again, as a player who lost the first: a second download.
+    await page.waitForTimeout(1500);
+    const [again] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), tapWidget(page, "Keepsake")]);
+    assert.equal(again.suggestedFilename(), "pingxi-keepsake.png");
+    assert.ok(readFileSync(await again.path()).length > 1000);
   });
 });
 
