@@ -2,6 +2,7 @@
 
 #include "account/AccountData.h"
 #include "platform/credential_store.h"
+#include "platform/login_check.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/scene_object.h"
@@ -66,6 +67,9 @@ void Account::on_enable()
                 || (kind == QueryKind::register_account && Key_state == registering))
                 registration_failed();
         });
+    // Shown again over the game: the store refused the login played on without it.
+    if (AccountData && AccountData->login_refused())
+        say(Debug_登入, refused_after_offline);
 }
 
 void Account::on_disable()
@@ -85,6 +89,11 @@ void Account::start()
         if (Credentials)
             if (auto password = Credentials->get(LoginPassword))
                 密碼->text = *password;
+    } else if (帳號->text.empty()) {
+        // A name registered here and never logged in with is the one the
+        // player comes back to log in with, as the form had it after the
+        // registration.
+        帳號->text = prefs.get_text(RegisterAccount, "");
     }
     if (world().device().reachability() == Device::Reachability::not_reachable)
         say(Debug_登入, no_network);
@@ -119,6 +128,7 @@ void Account::登入Btn()
     accountcheck = login_patience;
     _AccountData = {帳號->text, 密碼->text};
     press_answered_ = false;
+    offline_checking_ = offline_checked_ = false;
     send_login();
 }
 
@@ -154,6 +164,8 @@ void Account::update()
         accountcheck = 0.0f;
         const bool offline = world().device().reachability() == Device::Reachability::not_reachable;
         say(Debug_登入, offline ? unanswered_offline : cannot_reach);
+        if (offline)
+            check_offline();
     }
     if (login_retry_timer_ > 0.0f && (login_retry_timer_ -= dt) <= 0.0f) {
         // A player who has typed another name or password presses again.
@@ -163,7 +175,10 @@ void Account::update()
             login_retry_timer_ = 0.0f;
     }
 
-    if (AccountData && !AccountData->loading) {
+    if (offline_checking_)
+        offline_checked();
+
+    if (AccountData && !AccountData->loading && !AccountData->login_refused()) {
         if (AreaCheck)
             AreaCheck->set_enabled(true);
         object().set_active(false);
@@ -273,6 +288,39 @@ void Account::login_failed()
     accountcheck = 0.0f;
     say(Debug_登入, cannot_reach);
     login_retry_timer_ = login_retry;
+    check_offline();
+}
+
+void Account::check_offline()
+{
+    if (!OfflineCheck || offline_checking_ || offline_checked_ || !AccountData || !AccountData->loading)
+        return;
+    // Only the account whose progress this device holds plays on: another's
+    // progress comes with its cloud save.
+    if (world().prefs().get_text(AccountData::SaveAccount, "") != _AccountData.account || !OfflineCheck->kept(_AccountData.account))
+        return;
+    offline_checking_ = true;
+    OfflineCheck->check(_AccountData.account, _AccountData.password);
+}
+
+void Account::offline_checked()
+{
+    const LoginCheck::Outcome outcome = OfflineCheck->outcome();
+    if (outcome == LoginCheck::Outcome::working)
+        return;
+    offline_checking_ = false;
+    offline_checked_ = true;
+    // The store answered meanwhile, or the player typed another login.
+    if (press_answered_ || !fields_hold_the_press())
+        return;
+    if (outcome == LoginCheck::Outcome::differs) {
+        say(Debug_登入, offline_differs);
+        return;
+    }
+    accountcheck = 0.0f;
+    login_retry_timer_ = 0.0f;
+    say(Debug_登入, playing_offline);
+    AccountData->PlayOffline(_AccountData);
 }
 
 void Account::登入檢查()
@@ -291,6 +339,8 @@ void Account::登入檢查()
     prefs.set_text(LoginAccount, _AccountData.account);
     if (Credentials && !Credentials->set(LoginPassword, _AccountData.password))
         world().log().warning("the password is not remembered on this device; it must be typed at the next start");
+    if (OfflineCheck)
+        OfflineCheck->keep(_AccountData.account, _AccountData.password);
     AccountData->LoadAccountSaveData();
     say(Debug_登入, logged_in);
 }

@@ -14,6 +14,7 @@ namespace pingxi {
 class AccountData;
 class CredentialStore;
 class InputField;
+class LoginCheck;
 class Text;
 
 // The account panel: registration (name, password, confirmation) and login
@@ -21,13 +22,19 @@ class Text;
 // login the cloud save is fetched, and on the first frame on which it is in
 // the panel hides itself and switches the area check on. A login that the
 // store cannot be reached for is said to be so, and is sent again until the
-// store answers, for as long as the fields hold what was pressed.
+// store answers, for as long as the fields hold what was pressed. Where the
+// device keeps a check of its last accepted login, the account whose progress
+// the device holds plays on without the store: the cloud save waits until the
+// store takes the login (AccountData).
 class Account : public Component {
 public:
     pingxi::AccountData* AccountData = nullptr;
     Component* AreaCheck = nullptr;
     // Where "LoginPassword" is remembered; never in the progress keys.
     CredentialStore* Credentials = nullptr;
+    // What this device kept of the last accepted login, to check one that the
+    // store cannot be reached for; null: no login without the store.
+    LoginCheck* OfflineCheck = nullptr;
     // The payload of the last accepted response.
     std::string DataCheck;
 
@@ -85,6 +92,11 @@ public:
     // The same, while the device has no network: the account may be right,
     // so the player is not told it is wrong.
     static constexpr std::string_view unanswered_offline = "沒有網路連線，連上後會自動登入。";
+    // Checked against this device's last accepted login, without the store.
+    static constexpr std::string_view playing_offline = "離線登入：進度先存在這支手機，連上網路後會自動登入並上傳。";
+    static constexpr std::string_view offline_differs = "無法連上伺服器，這組帳號密碼和這支手機上次登入的不同；連上網路後再試。";
+    // The store refused, once it answered, a login that played on without it.
+    static constexpr std::string_view refused_after_offline = "伺服器不接受離線時用的密碼，請重新登入；這支手機上的進度都還在，登入後會上傳。";
     // Said with the seconds to wait after repeated wrong passwords.
     static std::string slowed_down(long seconds);
 
@@ -104,6 +116,8 @@ private:
     void login_answered(const std::string& payload);
     void login_failed();
     bool fields_hold_the_press() const;
+    void check_offline();
+    void offline_checked();
 
     std::optional<RemoteTables::Subscription> subscription_;
     std::optional<RemoteTables::Subscription> failures_;
@@ -116,6 +130,9 @@ private:
     // Counts down to the next attempt of a press that could not reach the store.
     float login_retry_timer_ = 0.0f;
     bool press_answered_ = false;
+    // The press's check against the kept login: under way, or done.
+    bool offline_checking_ = false;
+    bool offline_checked_ = false;
 };
 
 } // namespace pingxi

@@ -5,9 +5,12 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
+#include "platform/scene_object.h"
 #include "platform/world.h"
 #include "state/ContentTable.h"
 #include "state/ProgressKeys.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -42,7 +45,8 @@ void AccountData::on_disable()
 void AccountData::update()
 {
     const float dt = world().delta_time();
-    if (loading && fetch_retry_.wait > 0.0f && (fetch_retry_.wait -= dt) <= 0.0f) {
+    // A fetch after a login played on without the store comes with `loading` false.
+    if (fetch_retry_.wait > 0.0f && (fetch_retry_.wait -= dt) <= 0.0f) {
         fetch_retry_.grow();
         world().log().warning("the cloud save has not arrived; asking again");
         LoadAccountSaveData(fetch_retry_);
@@ -50,6 +54,13 @@ void AccountData::update()
     const bool reachable = world().device().reachability() != Device::Reachability::not_reachable;
     const bool back_online = reachable && !was_reachable_;
     was_reachable_ = reachable;
+    if (offline_login_ && (back_online || (login_retry_.wait > 0.0f && (login_retry_.wait -= dt) <= 0.0f))) {
+        login_retry_.grow();
+        login_retry_.arm();
+        world().tables().login(offline_login_->account, offline_login_->password);
+    }
+    if (!may_send())
+        return;
     if (pending_ && back_online) {
         world().log().info("the network is back; sending the kept cloud save upload");
         upload_retry_.reset();
@@ -73,9 +84,46 @@ void AccountData::CreateNewAccount()
 
 void AccountData::LoadAccountSaveData() { LoadAccountSaveData(Retry{}); }
 
+void AccountData::PlayOffline(const AccountInfo& login)
+{
+    // The device's progress is this account's (the check is only made then):
+    // it is played on as it stands.
+    world().log().info("logged in on this device without the table store; the cloud save waits for the store");
+    offline_login_ = login;
+    login_retry_ = Retry{};
+    login_retry_.arm();
+    refused_ = false;
+    loading = false;
+}
+
+void AccountData::offline_login_answered(const std::string& payload)
+{
+    const nlohmann::json answer = nlohmann::json::parse(payload, nullptr, false);
+    if (!answer.is_object() || answer.value("name", std::string()) != offline_login_->account)
+        return;
+    if (answer.value("accepted", false)) {
+        world().log().info("the table store took the login played on without it; fetching the cloud save");
+        offline_login_.reset();
+        LoadAccountSaveData();
+        return;
+    }
+    // Repeated failures are slowed down: asked again once the wait is over.
+    if (const auto wait = answer.find("retry_after"); wait != answer.end() && wait->is_number_integer()) {
+        login_retry_.wait = std::max(float(wait->get<long>()), login_retry_.wait);
+        return;
+    }
+    world().log().warning("the table store refused the login played on without it; the kept progress waits for another login");
+    offline_login_.reset();
+    refused_ = true;
+    if (AccountPanel)
+        AccountPanel->set_active(true);
+}
+
 void AccountData::LoadAccountSaveData(Retry retry)
 {
     fetch_retry_ = retry;
+    // The store took a login: whatever was played on without it is sent with the record's apply.
+    offline_login_.reset();
     world().tables().get_objects(RemoteTables::account_data_table, RemoteTables::account_data_owner,
         world().prefs().get_text(LoginAccount, ""));
     fetch_retry_.arm();
@@ -92,7 +140,8 @@ void AccountData::UpdateAccountSaveData()
     pending_ = _AccountSaveData;
     world().prefs().set_text(pending_key(account), _AccountSaveData.to_json());
     upload_retry_.reset();
-    send_pending();
+    if (may_send())
+        send_pending();
 }
 
 void AccountData::send_pending()
@@ -104,6 +153,10 @@ void AccountData::send_pending()
 
 void AccountData::AccountDataResponse(const TableResponse& response)
 {
+    if (offline_login_ && response.table == RemoteTables::account_table && response.kind == QueryKind::login) {
+        offline_login_answered(response.payload);
+        return;
+    }
     if (response.table != RemoteTables::account_data_table)
         return;
     if (response.kind == QueryKind::update_objects) {
@@ -134,6 +187,7 @@ void AccountData::AccountDataResponse(const TableResponse& response)
     apply(applied);
     prefs.set_text(SaveAccount, account);
     loading = false;
+    refused_ = false;
     fetch_retry_ = Retry{};
 
     if (has_unconfirmed || from_keys(account) != record)

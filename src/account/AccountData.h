@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/AccountInfo.h"
 #include "account/AccountSaveInfo.h"
 #include "platform/component.h"
 #include "platform/remote_tables.h"
@@ -11,6 +12,7 @@
 namespace pingxi {
 
 class BagInventory;
+class SceneObject;
 struct Item;
 
 // The account's cloud save row in "AccountData": created empty at
@@ -23,6 +25,12 @@ struct Item;
 // except a mission in progress here. An upload is kept in the progress store
 // until the store confirms it, and sent again with backoff; a fetch that gets
 // no answer is sent again the same way.
+//
+// A login checked on this device while the store could not be reached plays
+// on with the device's progress: uploads are kept, and the login is sent
+// until the store answers. Taken, the record is fetched and applied as after
+// any login, which sends what was kept; refused, the account panel comes back
+// with the kept uploads still kept, for a login that the store takes.
 class AccountData : public Component {
 public:
     // Its item list gives the mission items: mission n's at position n + 2.
@@ -33,6 +41,8 @@ public:
     std::string DataCheck;
     // The record being built for upload or creation.
     AccountSaveInfo _AccountSaveData;
+    // Shown again when the store refuses a login played on without it.
+    SceneObject* AccountPanel = nullptr;
 
     // After a confirmed registration: the empty record of "RegisterAccount",
     // written so that its answer is the row as stored.
@@ -42,6 +52,12 @@ public:
     // At a mission's end: sends the record filled from the progress keys.
     void UpdateAccountSaveData();
     void AccountDataResponse(const TableResponse& response);
+    // A login checked on this device, the store out of reach: the game goes
+    // on, and the login is sent to the store until it answers.
+    void PlayOffline(const AccountInfo& login);
+    // The store refused the login played on without it; true until a login
+    // it takes has brought the record.
+    bool login_refused() const { return refused_; }
 
     // Whose progress this device holds: the account of the last applied record.
     static constexpr std::string_view SaveAccount = "SaveAccount";
@@ -70,6 +86,9 @@ private:
     AccountSaveInfo from_keys(const std::string& account);
     void apply(const AccountSaveInfo& record);
     void send_pending();
+    // Uploads go out only under a login that the store took.
+    bool may_send() const { return !offline_login_ && !refused_; }
+    void offline_login_answered(const std::string& payload);
     // A written row that holds at least the pending upload confirms it.
     void confirm(const std::string& payload);
     // Mission n's item in the bag; null when the bag lacks it, which reads as not got.
@@ -81,6 +100,10 @@ private:
     std::optional<AccountSaveInfo> pending_;
     Retry fetch_retry_;
     Retry upload_retry_;
+    // The login played on without the store, sent until it answers.
+    std::optional<AccountInfo> offline_login_;
+    Retry login_retry_;
+    bool refused_ = false;
     // Whether the device had a network at the last frame: a kept upload
     // goes out as soon as it comes back, not at the end of a long wait.
     bool was_reachable_ = true;

@@ -25,7 +25,7 @@ std::unique_ptr<GameSession> GameSession::start(const Parts& parts, World::Servi
     session->pointer_ = &UiPointer::install(*session->world_);
     SceneLoader& scenes = SceneLoader::install(*session->world_);
     add_game_scenes({&scenes, &parts.art, session->collection_.get(), &parts.map, &parts.projection, parts.credentials,
-        parts.bikes, parts.add_camera_tracker, parts.keep_picture});
+        parts.bikes, parts.add_camera_tracker, parts.keep_picture, parts.login_check});
     scenes.load(parts.scene);
     return session;
 }

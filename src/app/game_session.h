@@ -16,6 +16,7 @@ class ArTracker;
 class ArtBook;
 class CollectionContent;
 class CredentialStore;
+class LoginCheck;
 class MapProjection;
 class SceneObject;
 class UiPointer;
@@ -45,6 +46,8 @@ public:
         std::function<bool(const RgbaImage& picture, std::string& where)> keep_picture = nullptr;
         // The world's random numbers, from before the first scene is built.
         std::uint32_t seed = 1;
+        // Checks a login that the table store cannot be reached for; null: none is.
+        LoginCheck* login_check = nullptr;
     };
 
     // Null, with `error` naming the file or asset, when the content cannot be used.

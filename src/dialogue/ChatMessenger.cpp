@@ -41,13 +41,19 @@ ChatMessenger::Talk ChatMessenger::talk_now() const
     return {step->owner->object().name() + "/" + std::string(step->name), step->run};
 }
 
+ChatMessenger::Replay& ChatMessenger::replay_of(const Talk& talk)
+{
+    Replay& replay = replays_[talk.name];
+    if (replay.run != talk.run)
+        replay = {talk.run, {}};
+    return replay;
+}
+
 bool ChatMessenger::said_before(const Talk& talk, const std::optional<std::string>& text)
 {
     if (talk.name.empty())
         return false;
-    Replay& replay = replays_[talk.name];
-    if (replay.run != talk.run)
-        replay = {talk.run, {}};
+    Replay& replay = replay_of(talk);
     // In any order: a different answer may have taken the talk elsewhere the
     // first time, and its later lines stand further down. A line of no text
     // is stored, and so comes back, as empty text.
@@ -123,6 +129,39 @@ void ChatMessenger::PrepareToAnswer(int QuestionNumber)
     }
     asking_ = talk_now();
     IsWaitingForNext = true;
+    // A talk played again that the player answered before takes that answer:
+    // its reply stands in the chat, and so do the lines it led to.
+    if (const int before = answered_before(asking_)) {
+        for (SceneObject* answer : Answer_obj)
+            answer->set_active(false);
+        CurrentQption = before;
+        IsWaitingForNext = false;
+    }
+}
+
+int ChatMessenger::answered_before(const Talk& talk)
+{
+    if (talk.name.empty())
+        return 0;
+    restore();
+    Replay& replay = replay_of(talk);
+    // The talk's first stored reply that this start has not found yet.
+    for (int i = 0; i < MessengerRow; ++i) {
+        const auto row = std::size_t(i);
+        const std::string said = Content[row].value_or(std::string{});
+        if (talk_of_row_[row] != talk.name || !said.starts_with(">>")
+            || std::find(replay.found.begin(), replay.found.end(), i) != replay.found.end())
+            continue;
+        for (int k = 1; k <= 3; ++k) {
+            if (Answer_obj[std::size_t(k)]->active_self() && said == ">>" + Answer_text[std::size_t(k)]->text().value_or(std::string{})) {
+                replay.found.push_back(i);
+                return k;
+            }
+        }
+        // The answers have changed since: the question is asked again.
+        return 0;
+    }
+    return 0;
 }
 
 void ChatMessenger::QuestionToAnswer(int choose)

@@ -78,6 +78,11 @@ private:
     // Whether this start of the talk has a stored row of its own with the
     // text that it has not found yet; that row is then found.
     bool said_before(const Talk& talk, const std::optional<std::string>& text);
+    // What this start of the talk is at: the replay of the run under way.
+    Replay& replay_of(const Talk& talk);
+    // The answer (1 to 3) whose reply the talk stored when it asked before,
+    // found now; 0 when it has none, and the question is asked.
+    int answered_before(const Talk& talk);
     void add_line(std::optional<std::string> a, int ID, const Talk& talk);
     SceneObject& add_row(int index);
     bool question_revealed() const;

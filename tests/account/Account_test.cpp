@@ -356,5 +356,29 @@ TEST_F(AccountStartTest, WithoutARememberedLoginTheFieldsKeepTheirText)
     EXPECT_EQ(p.account->密碼->text, "");
 }
 
+// Registered on this device and closed before the first login: the next
+// start has the name in the login form, as the registration left it.
+TEST_F(AccountStartTest, ANameRegisteredAndNeverLoggedInWithFillsTheLoginName)
+{
+    h.prefs().set_text("RegisterAccount", "nor");
+    AccountPanel p(h.world());
+    h.frame();
+    EXPECT_EQ(p.account->帳號->text, "nor");
+    EXPECT_EQ(p.account->密碼->text, "");
+    EXPECT_TRUE(h.tables().requests.empty());
+}
+
+// After a login, the name logged in with is the one filled in, even where
+// another was registered since.
+TEST_F(AccountStartTest, ALoginOnThisDeviceIsFilledInBeforeARegisteredName)
+{
+    h.prefs().set_int("LoginState", 1);
+    h.prefs().set_text("LoginAccount", "nor");
+    h.prefs().set_text("RegisterAccount", "lantern");
+    AccountPanel p(h.world());
+    h.frame();
+    EXPECT_EQ(p.account->帳號->text, "nor");
+}
+
 } // namespace
 } // namespace pingxi

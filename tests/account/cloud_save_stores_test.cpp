@@ -8,6 +8,7 @@
 #include "platform/sqlite/sqlite_tables.h"
 #include "state/ContentTable.h"
 #include "support/account_panel.h"
+#include "support/quiet_log.h"
 #include "support/temp_dir.h"
 
 #ifdef PINGXI_WITH_SERVICE
@@ -33,6 +34,7 @@ namespace {
 
 using nlohmann::json;
 using testing::AccountPanel;
+using testing::quiet;
 using testing::TempDir;
 using namespace std::chrono_literals;
 
@@ -108,12 +110,6 @@ struct GameRun {
         world.tick(dt);
     }
 
-    static Log& quiet(Log& log)
-    {
-        log.set_stderr(false);
-        log.set_capture(true);
-        return log;
-    }
 
     // Frames until `done` holds, false when 15 s of real time pass. Frame time
     // runs no faster than real time here, so that the panel's timers allow the
@@ -411,7 +407,7 @@ json save_row(const std::string& account, const std::map<std::string, int>& prog
 TEST_P(CloudSaveStores, EveryStoreKeepsTheSaveRowsRules)
 {
     Log log;
-    GameRun::quiet(log);
+    quiet(log);
     const auto tables = cloud->client(log);
     const auto registered = ask(*tables, [&] { tables->register_account("rowan", "pw-rowan"); });
     ASSERT_TRUE(registered);

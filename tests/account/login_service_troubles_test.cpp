@@ -9,6 +9,7 @@
 #include "platform/sqlite/sqlite_pref_storage.h"
 #include "platform/world.h"
 #include "support/account_panel.h"
+#include "support/quiet_log.h"
 #include "support/temp_dir.h"
 
 #ifdef PINGXI_WITH_SERVICE
@@ -31,6 +32,7 @@ namespace {
 #ifdef PINGXI_WITH_SERVICE
 
 using namespace std::chrono_literals;
+using testing::quiet;
 using tables::testing::Backend;
 using tables::testing::FreshStore;
 using tables::testing::ServiceProcess;
@@ -45,12 +47,6 @@ struct Device {
           panel(world)
     {
         world.tick(dt);
-    }
-    static Log& quiet(Log& log)
-    {
-        log.set_stderr(false);
-        log.set_capture(true);
-        return log;
     }
     // `patience`: how long the client waits for one answer.
     static std::unique_ptr<RemoteTables> client(int port, std::chrono::milliseconds patience, Log& log)

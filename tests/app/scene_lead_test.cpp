@@ -316,6 +316,28 @@ TEST_F(SceneLead, TheChatCoversEveryMapLabel)
     EXPECT_GE(under_chat, 1) << "a label lies under the chat";
 }
 
+// A place that a landmark stands for (Jingtong's station) is named once on
+// the map: by its place name until the landmark comes, then by the landmark.
+TEST_F(SceneLead, APlaceWithALandmarkIsNamedOnce)
+{
+    start({{"MissionTutorial1", 2}});
+    h.run_for(TitleContentText::shown_for + 0.5f);
+    SceneObject& station = *find_anywhere("Landmark MissionTutorial1");
+    stand_at(station.transform().position() + Vec3{0.0f, 0.0f, 20.0f});
+    const auto names_shown = [this](const std::string& name) {
+        int shown = 0;
+        for (WorldLabel* label : all<WorldLabel>())
+            if (label->label->active_in_hierarchy() && label->label->get_component<Text>()->shown() == name)
+                ++shown;
+        return shown;
+    };
+    ASSERT_TRUE(station.active_self());
+    EXPECT_EQ(names_shown("菁桐車站"), 1) << "with its landmark";
+    station.set_active(false);
+    h.frames(2);
+    EXPECT_EQ(names_shown("菁桐車站"), 1) << "before its landmark comes";
+}
+
 // Standing just behind a landmark, as seen from the oblique view, the
 // player's marker is drawn over the landmark's pin, and no name lies over it.
 TEST_F(SceneLead, ThePlayersMarkerIsNotHiddenUnderAPin)

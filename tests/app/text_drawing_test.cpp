@@ -182,6 +182,10 @@ TEST(TextLayout, LinesBreakAtSpacesOrBetweenCharacters)
         {U"ab cd", 30, {U"ab", U"cd"}},
         {U"ab cd ef", 50, {U"ab cd", U"ef"}},
         {U"平溪老街到了", 40, {U"平溪老街", U"到了"}},
+        // Closing punctuation never begins a line: the character before it comes along.
+        {U"平溪老街。到了", 40, {U"平溪老", U"街。到了"}},
+        {U"平溪老街」，好", 40, {U"平溪老", U"街」，好"}},
+        {U"a。", 10, {U"a", U"。"}},
         {U"abcdef", 25, {U"ab", U"cd", U"ef"}},
         {U"a\n\nb", 100, {U"a", U"", U"b"}},
         {U"", 100, {U""}},

@@ -359,22 +359,25 @@ public:
 };
 
 // The same talk played again, as after a restart or a retry: the rows it
-// stored stand, and only what it says that is new is added.
+// stored stand, and only what it says that is new is added. A question it
+// asked and had answered takes that answer again, without asking: one reply,
+// and the lines that reply led to.
 TEST(ChatTalkPlayedAgain, StoresOnlyItsNewLines)
 {
     struct Case {
         const char* name;
         float seconds_first;  // how long the first play ran (2.5: to its end)
         int first_answer;     // 0: not answered in the first play
-        int second_answer;
+        int second_answer;    // 0: not asked in the second play
         std::vector<std::string> rows;
     };
     const Case cases[] = {
         {"stopped after its first line", 0.5f, 0, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
         {"stopped at its question", 1.5f, 0, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
-        {"stopped after the answer", 1.5f, 1, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
-        {"played to its end", 2.5f, 1, 1, {"N>一", "二", ">>是", "N>好", "N>完"}},
-        {"answered otherwise the second time", 2.5f, 1, 2, {"N>一", "二", ">>是", "N>好", "N>完", ">>否", "N>不好"}},
+        {"stopped at its question, answered otherwise the second time", 1.5f, 0, 2, {"N>一", "二", ">>否", "N>不好", "N>完"}},
+        {"stopped after the answer", 1.5f, 1, 0, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"played to its end", 2.5f, 1, 0, {"N>一", "二", ">>是", "N>好", "N>完"}},
+        {"played to its end on the other answer", 2.5f, 2, 0, {"N>一", "二", ">>否", "N>不好", "N>完"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,8 +397,14 @@ TEST(ChatTalkPlayedAgain, StoresOnlyItsNewLines)
 
         guide.start_sequence("Talk");
         s.h.run_for(1.25f);
-        ASSERT_TRUE(s.chat.IsWaitingForNext);
-        s.chat.QuestionToAnswer(c.second_answer);
+        if (c.second_answer) {
+            ASSERT_TRUE(s.chat.IsWaitingForNext);
+            s.chat.QuestionToAnswer(c.second_answer);
+        } else {
+            EXPECT_FALSE(s.chat.IsWaitingForNext) << "asked again";
+            EXPECT_FALSE(s.chat.Answer_obj[0]->active_self()) << "answers offered again";
+            EXPECT_EQ(s.chat.CurrentQption, c.first_answer);
+        }
         s.h.run_for(1.5f);
         ASSERT_FALSE(guide.is_sequence_running("Talk"));
 

@@ -399,6 +399,41 @@ TEST(Restart, SixKillsBeforeTheFirstTutorialIsDoneStoreEveryLineOnce)
     EXPECT_EQ(std::count(whole_chat.begin(), whole_chat.end(), whole_chat.front()), 1) << "the welcome is said once";
 }
 
+// Killed in the opening just after its question was answered: the opening
+// plays again, finds the reply where it stands and does not ask again, so
+// the conversation holds one reply, followed by Nor's closing lines once.
+TEST(Restart, TheOpeningPlayedAgainAfterItsAnswerDoesNotAskAgain)
+{
+    if (!ShippedContent::get().collection || !ShippedContent::get().map)
+        GTEST_FAIL() << "the shipped content does not load: " << ShippedContent::get().error;
+    KeptKeys kept;
+    std::string reply;
+    {
+        GameRun run(kept);
+        for (int move = 0; move < most_moves && !(run.chat->IsWaitingForNext && run.shown("Answer2")); ++move)
+            run.move();
+        ASSERT_TRUE(run.shown("Answer2"));
+        reply = ">>" + run.chat->Answer_text[2]->text().value_or("");
+        run.click("Answer2");
+        run.h.frame();
+    }
+    ASSERT_EQ(stored_chat(kept).back(), reply);
+
+    GameRun again(kept);
+    bool asked = false;
+    for (int move = 0; move < most_moves && !again.tandro->FeaturesButton[0]->active_self(); ++move) {
+        asked = asked || again.shown("Answer");
+        again.move();
+    }
+    ASSERT_TRUE(again.tandro->FeaturesButton[0]->active_self()) << "the opening came to its end";
+    EXPECT_FALSE(asked) << "the question was asked again";
+    const std::vector<std::string> chat = stored_chat(kept);
+    EXPECT_EQ(std::count_if(chat.begin(), chat.end(), [](const std::string& row) { return row.starts_with(">>"); }), 1);
+    ASSERT_EQ(chat.size(), 8u);
+    EXPECT_EQ(chat[3], reply);
+    EXPECT_EQ(again.chat->CurrentQption, 2);
+}
+
 // The cafe's talk, then a restart before its sign is lit, and the mission
 // tried again: the talk is read once.
 TEST(Restart, TheCafesTalkTriedAgainAfterARestartIsStoredOnce)

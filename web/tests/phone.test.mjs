@@ -4,6 +4,7 @@
 // the player before a tap.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { startPage, launchBrowser, logInAs, openGame, phones, tappables, tapWidget, hashedName } from "./page_support.mjs";
 
 let server;
@@ -98,6 +99,144 @@ test("after one visit the game starts with no network, says it is offline, and h
     await page.waitForFunction(() => document.getElementById("pingxi-offline").hidden);
     await page.waitForTimeout(200);
     assert.equal((await boxes())[1].top, 0);
+  });
+});
+
+// The service's save row of an account (its cells by position: the account,
+// then MPX01..08, PXI01..08, PXP01..08), read in a session of its own.
+async function sessionOf(name, password) {
+  const login = await fetch(server.address + "/v1/sessions", {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ name, password }) });
+  return (await login.json()).token;
+}
+async function saveRow(name, token) {
+  const rows = await fetch(`${server.address}/v1/tables/AccountData/rows?field=Account&value=${name}`,
+    { headers: { Authorization: "Bearer " + token } });
+  return (await rows.json())[0] || null;
+}
+
+test("a phone that logged in before plays on offline as that account; back online, the save reaches the service", async () => {
+  await onPhone(phones.tall, async (context) => {
+    const name = "valley", password = "sky-lantern";
+    const online = await openGame(context, server.address, { query: "?scene=Map" });
+    await online.evaluate(() => navigator.serviceWorker.ready);
+    await online.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await logInAs(online, server.address, name, password);
+    const token = await sessionOf(name, password);
+    // What the phone keeps of the login: a salted slow hash, never the password.
+    await online.waitForFunction(() => localStorage.getItem("pingxi.login-check") !== null, null, { timeout: 15000 });
+    const kept = await online.evaluate(() => JSON.parse(localStorage.getItem("pingxi.login-check")));
+    assert.equal(kept.account, name);
+    assert.ok(kept.iterations >= 100000 && kept.salt.length >= 20 && kept.hash.length >= 40, JSON.stringify(kept));
+    const everything = await online.evaluate(() => JSON.stringify({ ...localStorage }));
+    assert.ok(!everything.includes(password), "the password is kept in the clear");
+    await online.close({ runBeforeUnload: false });
+    // The first Pingxi mission done in the valley, its upload kept, as the
+    // game keeps one that cannot go out; written from another page of the
+    // origin, since a running game keeps its own copy.
+    const blank = await context.newPage();
+    await blank.goto(server.address + "/v1/health");
+    await blank.evaluate(({ item, name }) => {
+      const prefs = JSON.parse(localStorage.getItem(item));
+      Object.assign(prefs.ints, { MissionPingXi01: 2, Item01_FindDifferent: 1, Item01_FindDifferentComplete: 1, Polaroid_01_PingXi: 1 });
+      const record = { Account: name };
+      for (const [prefix, first] of [["MPX", 2], ["PXI", 1], ["PXP", 1]])
+        for (let n = 1; n <= 8; ++n)
+          record[`${prefix}0${n}`] = n === 1 ? first : 0;
+      prefs.texts["AccountDataUpload" + name] = JSON.stringify(record);
+      localStorage.setItem(item, JSON.stringify(prefs));
+    }, { item: prefsItem, name });
+    await blank.close();
+
+    // In the valley: no network, the page from the phone, the login checked on the phone.
+    await context.setOffline(true);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(server.address + "/?scene=Map");
+    await page.waitForFunction(() => window.Module && Module.pingxiFrameCount > 5, null, { timeout: 30000 });
+    const prefs = JSON.parse(await page.evaluate((item) => localStorage.getItem(item), prefsItem));
+    assert.equal(prefs.texts.LoginAccount, name);
+    const sent = [];
+    page.on("request", (request) => { if (request.url().endsWith("/v1/sessions")) sent.push(request.url()); });
+    await tapWidget(page, "LoginPassword");
+    await page.waitForTimeout(200);
+    await page.keyboard.type(password);
+    await tapWidget(page, "LoginButton");
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Account"])) === "null",
+      null, { timeout: 15000 });
+    // Played on: the opening, and its question answered, stored on the phone.
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Answer1"])) !== "null",
+      null, { timeout: 30000 });
+    await tapWidget(page, "Answer1");
+    await page.waitForFunction((item) => (JSON.parse(localStorage.getItem(item)).ints.ChatMessengerRow || 0) >= 4, prefsItem);
+    const before = await saveRow(name, token);
+    assert.ok(before === null || before[1] === 0, `the service has nothing yet: ${JSON.stringify(before)}`);
+
+    // The network back: a real login, the record, and the kept upload.
+    await context.setOffline(false);
+    for (let waited = 0; waited < 20000 && (await saveRow(name, token))?.[1] !== 2; waited += 250)
+      await page.waitForTimeout(250);
+    const row = await saveRow(name, token);
+    assert.equal(row?.[1], 2, `MPX01 in ${JSON.stringify(row)}`);
+    assert.equal(row[17], 1, "PXP01");
+    assert.ok(sent.length >= 1, "a login went to the service");
+    await page.waitForFunction(({ item, name }) => !JSON.parse(localStorage.getItem(item)).texts["AccountDataUpload" + name],
+      { item: prefsItem, name }, { timeout: 10000 });
+    const after = JSON.parse(await page.evaluate((item) => localStorage.getItem(item), prefsItem));
+    assert.equal(after.ints.MissionPingXi01, 2);
+    assert.ok(after.ints.ChatMessengerRow >= 4, "the talk played offline is kept");
+    assert.deepEqual(errors, []);
+  });
+});
+
+test("the story's end card hands its keepsake to the browser as a PNG download", async () => {
+  await onPhone(phones.tall, async (context) => {
+    const name = "keepsake";
+    // A phone on which the whole story was played, by this account.
+    const ints = { MissionTutorial1: 2, MissionTutorial2: 2, MissionRAvaCafe: 2, PingXiWalkSeconds: 4000, Polaroid_Tutorial: 1 };
+    for (let n = 1; n <= 8; ++n)
+      Object.assign(ints, { [`MissionPingXi0${n}`]: 2, [`Polaroid_0${n}_PingXi`]: 1 });
+    const blank = await context.newPage();
+    await blank.goto(server.address + "/v1/health");
+    await blank.evaluate(({ item, seed }) => localStorage.setItem(item, seed),
+      { item: prefsItem, seed: JSON.stringify({ ints, texts: { SaveAccount: name } }) });
+    await blank.close();
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    await logInAs(page, server.address, name);
+    const shown = (widget) => page.evaluate((widget) => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], [widget])) !== "null", widget);
+    for (let waited = 0; waited < 20000 && !(await shown("EndCardAgain")); waited += 500) {
+      if ((await tappables(page)).some((t) => t.name === "FeaturesButton2"))
+        await tapWidget(page, "FeaturesButton2");
+      await page.waitForTimeout(500);
+    }
+    await tapWidget(page, "EndCardAgain");
+    await page.waitForFunction(() => UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["Keepsake"])) !== "null");
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), tapWidget(page, "Keepsake")]);
+    assert.equal(download.suggestedFilename(), "pingxi-keepsake.png");
+    const file = await download.path();
+    const bytes = readFileSync(file);
+    assert.deepEqual([...bytes.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], "a PNG");
+    // The picture decodes, at the keepsake's size, and is not blank.
+    const look = await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + data;
+      await image.decode();
+      const scratch = new OffscreenCanvas(image.width, image.height).getContext("2d");
+      scratch.drawImage(image, 0, 0);
+      const pixels = scratch.getImageData(0, 0, image.width, image.height).data;
+      const colours = new Set();
+      for (let at = 0; at < pixels.length; at += 4 * 97)
+        colours.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+      return { width: image.width, height: image.height, colours: colours.size, alpha: pixels[3] };
+    }, bytes.toString("base64"));
+    assert.ok(look.width >= 600 && look.height >= 600, JSON.stringify(look));
+    assert.ok(look.colours > 50 && look.alpha === 255, JSON.stringify(look));
+    // Kept again, as a player who lost the first: a second download.
+    await page.waitForTimeout(1500);
+    const [again] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), tapWidget(page, "Keepsake")]);
+    assert.equal(again.suggestedFilename(), "pingxi-keepsake.png");
+    assert.ok(readFileSync(await again.path()).length > 1000);
   });
 });
 

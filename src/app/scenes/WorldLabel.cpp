@@ -17,7 +17,7 @@ void WorldLabel::update()
     const Vec2 screen = world().screen_size();
     // A label goes when its point leaves the screen's sides.
     const bool seen = target->active_in_hierarchy() && camera->object().active_in_hierarchy() && pixel.z > camera->near_plane
-        && pixel.x >= 0.0f && pixel.x <= screen.x;
+        && pixel.x >= 0.0f && pixel.x <= screen.x && !(gives_way_to && gives_way_to->active_in_hierarchy());
     label->set_active(seen);
     if (!seen)
         return;

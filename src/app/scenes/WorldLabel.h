@@ -31,6 +31,9 @@ public:
     // The player's marker, if set: a widget that would lie over it is moved
     // up until it clears it.
     const Transform* keep_clear = nullptr;
+    // If set: a label that gives way to another naming the same place (a
+    // place's name to its landmark's) is hidden while that one's target is shown.
+    const SceneObject* gives_way_to = nullptr;
     // The marker's height in world units and half its width in canvas units.
     static constexpr float marker_height = 6.0f;
     static constexpr float marker_half_width = 28.0f;

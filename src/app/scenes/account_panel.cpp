@@ -75,6 +75,7 @@ AccountPanel build_account_panel(World& world, const SceneContext& context)
     auto& account = root.add_component<Account>();
     built.account = &account;
     account.Credentials = context.credentials;
+    account.OfflineCheck = context.login_check;
 
     SceneObject& login = card(world, root, "Login", "登入", 290.0f, 700.0f).object();
     account.帳號 = &field_row(world, login, "LoginName", "帳號", 130.0f, InputField::ContentType::standard);

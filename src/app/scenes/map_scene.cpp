@@ -50,6 +50,7 @@ void build_map_scene(World& world, const SceneContext& context)
     AccountPanel accounts = build_account_panel(world, context);
     SaveNotice::add_to(world);
     accounts.account->AccountData = &save;
+    save.AccountPanel = accounts.root;
     // The account panel switches the area check on at its hand-over.
     accounts.account->AreaCheck = pingxi.check;
 

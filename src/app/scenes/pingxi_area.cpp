@@ -24,7 +24,9 @@
 #include "story/Mission1_Complete.h"
 #include "story/Tandro_PingXi.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace pingxi {
 
@@ -41,10 +43,18 @@ constexpr ArClue third_clues[] = {{"lantern_shop_sign", "天燈店招牌", {0.0f
 constexpr const char* later_items[] = {"Item05_PingXiStation", "Item06_MingTong", "Item07_MeiYun", "Item08_MailBox"};
 
 // The map's place names, each over its place, small so that the landmarks' stand out.
-void label_places(World& world, const SceneContext& context, const MapView& view)
+// A place that a landmark stands for is named once: by the landmark, while it is shown.
+void label_places(World& world, const SceneContext& context, const MapView& view, const std::vector<SceneObject*>& landmarks)
 {
     auto& scaler = *view.labels->get_component<CanvasScaler>();
     for (const MapData::Place& place : context.map->places) {
+        const auto same_name = std::find_if(context.map->landmarks.begin(), context.map->landmarks.end(),
+            [&](const MapData::Landmark& landmark) { return landmark.name == place.name; });
+        const SceneObject* landmark = nullptr;
+        if (same_name != context.map->landmarks.end())
+            for (SceneObject* marker : landmarks)
+                if (marker->name() == "Landmark " + same_name->mission)
+                    landmark = marker;
         SceneObject& spot = world.create("Place " + place.name, view.home);
         spot.transform().set_position(place.at + Vec3{0.0f, 2.0f, 0.0f});
         SceneObject& holder = ui::group(world, "Name of " + place.name, *view.labels, Place::fill());
@@ -55,6 +65,7 @@ void label_places(World& world, const SceneContext& context, const MapView& view
         over.label = &name.object();
         over.scaler = &scaler;
         over.keep_clear = &view.player->transform();
+        over.gives_way_to = landmark;
     }
 }
 
@@ -71,7 +82,9 @@ PingXiArea build_pingxi_area(World& world, const SceneContext& context, const Pi
         area.landmarks.push_back(&marker);
     }
     // Not under the map view, which the investigation hides: found by name, it must stay shown.
-    label_places(world, context, view);
+    std::vector<SceneObject*> landmarks = view.landmarks;
+    landmarks.insert(landmarks.end(), area.landmarks.begin(), area.landmarks.end());
+    label_places(world, context, view, landmarks);
     SceneObject& check = world.create("PingXiCheck");
     check.transform().set_position(context.projection->to_map(*context.map->area_check));
 

@@ -8,6 +8,7 @@ namespace pingxi {
 class ArTracker;
 class ArtBook;
 class CredentialStore;
+class LoginCheck;
 struct BikeShare;
 class CollectionContent;
 class MapProjection;
@@ -32,6 +33,8 @@ struct SceneContext {
     // Keeps the end card's keepsake picture: true with where, or false with
     // what went wrong; empty: the front end keeps no pictures.
     std::function<bool(const RgbaImage& picture, std::string& where)> keep_picture = nullptr;
+    // Checks a login that the table store cannot be reached for; null: none is.
+    LoginCheck* login_check = nullptr;
 };
 
 } // namespace pingxi

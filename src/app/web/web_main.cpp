@@ -24,6 +24,7 @@
 #include "platform/web/page_input.h"
 #include "platform/web/picture_download.h"
 #include "platform/web/password_credentials.h"
+#include "platform/web/pbkdf2_login_check.h"
 #include "platform/web/screen_wake_lock.h"
 
 #include <emscripten.h>
@@ -94,6 +95,7 @@ struct Page {
     std::unique_ptr<PrefStore> prefs;
     std::unique_ptr<FetchTables> tables;
     std::unique_ptr<PasswordCredentials> credentials;
+    Pbkdf2LoginCheck login_check;
     FetchHttpClient http{bikes_timeout_ms, bikes_max_bytes};
     BikeShare bikes;
     std::unique_ptr<GameSession> session;
@@ -176,15 +178,17 @@ int main()
     }
     // The camera is the simulated tracker's buttons; the end card's keepsake
     // is handed to the browser as a download.
-    page->session = GameSession::start({content_dir, page->art, page->map, page->projection, take_js_text(page_scene()),
-                                           page->credentials.get(), &page->bikes, {},
-                                           [](const RgbaImage& picture, std::string& where) {
-                                               if (!download_picture(picture, "pingxi-keepsake.png", where))
-                                                   return false;
-                                               where = "下載的 pingxi-keepsake.png";
-                                               return true;
-                                           }},
-        World::Services{page->log, *page->prefs, *page->tables}, error);
+    // A login that the service cannot be reached for is checked against the
+    // last one it took on this phone.
+    GameSession::Parts parts{content_dir, page->art, page->map, page->projection, take_js_text(page_scene()),
+        page->credentials.get(), &page->bikes, {}, [](const RgbaImage& picture, std::string& where) {
+            if (!download_picture(picture, "pingxi-keepsake.png", where))
+                return false;
+            where = "下載的 pingxi-keepsake.png";
+            return true;
+        }};
+    parts.login_check = &page->login_check;
+    page->session = GameSession::start(parts, World::Services{page->log, *page->prefs, *page->tables}, error);
     if (!page->session) {
         page_fail(error.c_str());
         return 1;

@@ -2,6 +2,15 @@
 
 namespace pingxi {
 
+namespace {
+
+bool closes_a_phrase(char32_t c)
+{
+    return std::u32string_view(U"。，、．！？；：」』）】》〉,.!?;:)").find(c) != std::u32string_view::npos;
+}
+
+} // namespace
+
 std::vector<TextLine> break_lines(
     const std::u32string& text, int max_width, const std::function<int(char32_t)>& advance)
 {
@@ -39,9 +48,17 @@ std::vector<TextLine> break_lines(
                 for (std::size_t k = line.begin; k < i; ++k)
                     line.width += advance(text[k]);
             } else {
-                line.end = i;
+                // A line does not begin with closing punctuation: the
+                // character before it goes down with it.
+                std::size_t at = i;
+                if (closes_a_phrase(c) && at > line.begin + 1) {
+                    --at;
+                    line.width -= advance(text[at]);
+                }
+                line.end = at;
                 lines.push_back(line);
-                line = {i, i, 0};
+                line = {at, at, 0};
+                i = at;
             }
             space = std::u32string::npos;
             continue; // this character again, on the new line

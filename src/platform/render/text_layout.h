@@ -16,7 +16,8 @@ struct TextLine {
 
 // Breaks text into lines no wider than `max_width` (no limit when it is 0 or
 // less): at line breaks, after the last space that fits, or, for Chinese and
-// unbroken runs, between any two characters. A space at a break is dropped.
+// unbroken runs, between any two characters, though never just before a
+// closing punctuation mark. A space at a break is dropped.
 std::vector<TextLine> break_lines(
     const std::u32string& text, int max_width, const std::function<int(char32_t)>& advance);
 
