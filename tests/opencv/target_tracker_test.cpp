@@ -167,6 +167,9 @@ TEST(DescriptorIndex, OffersTheRowsThatShareAWholeRunOfBits)
     std::initializer_list<int> one_in_each_run{0, 14, 28, 42, 56, 70, 84, 98, 112, 126, 140, 154, 168, 182, 196, 210, 224, 238};
     EXPECT_EQ(offered(flipped(one_in_each_run)), 0);
     EXPECT_EQ(index.distance(flipped(one_in_each_run).data(), 1), 18);
+    std::vector<int> bits;
+    index.distances(flipped(one_in_each_run).data(), {2, 1, 0, 1}, bits);
+    EXPECT_EQ(bits, (std::vector<int>{index.distance(flipped(one_in_each_run).data(), 2), 18, index.distance(flipped(one_in_each_run).data(), 0), 18}));
 }
 
 TEST(DescriptorIndex, LooksNotInARunThatTooManyShare)

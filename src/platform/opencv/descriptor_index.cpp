@@ -72,4 +72,15 @@ int DescriptorIndex::distance(const std::uint8_t* query, std::uint32_t row) cons
     return bits;
 }
 
+void DescriptorIndex::distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const
+{
+    constexpr std::size_t ahead = 8;
+    bits.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + ahead < rows.size())
+            __builtin_prefetch(descriptors_.ptr<std::uint8_t>(static_cast<int>(rows[i + ahead])));
+        bits[i] = distance(query, rows[i]);
+    }
+}
+
 } // namespace pingxi

@@ -44,6 +44,9 @@ constexpr int corner_threshold = 9;
 constexpr float distinct_ratio = 0.8f;
 // Bits in which matching descriptors may differ, of 256; chance pairs differ in about half.
 constexpr float farthest_match = 64.0f;
+// A candidate further off than this can neither match nor, as the next
+// nearest, fail a match the ratio test: it is not weighed further.
+constexpr float farthest_weighed = farthest_match / distinct_ratio;
 // Two features of a target this far apart are at different places of it.
 constexpr float same_place = 8.0f;
 // Fewer agreeing matches than this are taken for chance, so that a picture
@@ -80,13 +83,12 @@ double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
 
 // The picture's features, at most per_cell strongest in each cell of the
 // grid at the finest size, half as many at each coarser one (which sees the
-// cell a size smaller), and never fewer than least_per_cell.
+// cell a size smaller), and never fewer than least_per_cell; only those kept
+// are described.
 void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
 {
-    // Described all at once, so that the picture's sizes are made once.
     std::vector<cv::KeyPoint> all;
-    cv::Mat described;
-    detector.detectAndCompute(grey, cv::noArray(), all, described);
+    detector.detect(grey, all);
     const int columns = (grey.cols + grid_cell - 1) / grid_cell;
     const int rows = (grey.rows + grid_cell - 1) / grid_cell;
     const int cells_a_level = columns * rows;
@@ -99,7 +101,6 @@ void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::Key
         cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(i);
     }
     keypoints.clear();
-    descriptors.create(static_cast<int>(all.size()), described.cols, described.type());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         std::vector<int>& cell = cells[i];
         const int level = static_cast<int>(i) / cells_a_level;
@@ -109,12 +110,10 @@ void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::Key
                 [&](int a, int b) { return all[static_cast<std::size_t>(a)].response > all[static_cast<std::size_t>(b)].response; });
             cell.resize(most);
         }
-        for (const int k : cell) {
-            described.row(k).copyTo(descriptors.row(static_cast<int>(keypoints.size())));
+        for (const int k : cell)
             keypoints.push_back(all[static_cast<std::size_t>(k)]);
-        }
     }
-    descriptors.resize(keypoints.size());
+    detector.compute(grey, keypoints, descriptors);
 }
 
 // A frame feature matched to a target's.
@@ -417,6 +416,7 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
     const std::size_t count = features_->targets.size();
     std::vector<std::vector<Match>> matches(count);
     std::vector<std::uint32_t> candidates;
+    std::vector<int> bits;
     struct Nearest {
         int best = 257;
         std::uint32_t row = 0;
@@ -427,13 +427,17 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         const std::uint8_t* query = descriptors.ptr<std::uint8_t>(q);
         candidates.clear();
         features_->index->candidates(query, candidates);
+        features_->index->distances(query, candidates, bits);
         std::fill(nearest.begin(), nearest.end(), Nearest{});
-        for (const std::uint32_t row : candidates) {
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const int d = bits[c];
+            if (static_cast<float>(d) > farthest_weighed)
+                continue;
+            const std::uint32_t row = candidates[c];
             const std::size_t t = features_->owner[row];
             if (!wanted[t])
                 continue;
             Nearest& n = nearest[t];
-            const int d = features_->index->distance(query, row);
             if (d < n.best) {
                 if (n.best <= 256 && cv::norm(features_->place[row] - features_->place[n.row]) > same_place)
                     n.second = n.best;
