@@ -124,12 +124,18 @@ struct Match {
     int distance = 0;  // bits their descriptors differ in
 };
 
-// Matches of a print turn their features all by about the same angle, chance
-// ones by any: only those within a sector either side of the commonest turn
-// are kept, the closest first (the homography's sampling tries those first).
+// Matches of a print turn their features all by about the same angle (a
+// tilt spreads them some tens of degrees), chance ones by any: the commonest
+// turn is where a window of 30 degrees, slid round in steps of 10, holds the
+// most, wherever 0 falls (a print facing the camera upright turns its
+// features by about 0, which fixed sectors would split); only the matches
+// within 45 degrees of it are kept, the closest first (the homography's
+// sampling tries those first).
 void keep_agreeing_turns(std::vector<Match>& matches)
 {
-    constexpr int sectors = 12;
+    constexpr int sectors = 36;
+    constexpr int counted_reach = 1;
+    constexpr int kept_reach = 4;
     std::array<int, sectors> votes{};
     auto sector = [](float degrees) {
         const float wrapped = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
@@ -137,10 +143,20 @@ void keep_agreeing_turns(std::vector<Match>& matches)
     };
     for (const Match& m : matches)
         ++votes[static_cast<std::size_t>(sector(m.turn))];
-    const int peak = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int peak = 0;
+    int most = -1;
+    for (int centre = 0; centre < sectors; ++centre) {
+        int held = 0;
+        for (int off = -counted_reach; off <= counted_reach; ++off)
+            held += votes[static_cast<std::size_t>((centre + off + sectors) % sectors)];
+        if (held > most) {
+            most = held;
+            peak = centre;
+        }
+    }
     std::erase_if(matches, [&](const Match& m) {
         const int off = (sector(m.turn) - peak + sectors) % sectors;
-        return off > 1 && off != sectors - 1;
+        return std::min(off, sectors - off) > kept_reach;
     });
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.distance < b.distance; });
 }
