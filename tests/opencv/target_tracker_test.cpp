@@ -166,10 +166,11 @@ TEST(DescriptorIndex, OffersTheRowsThatShareAWholeRunOfBits)
     EXPECT_EQ(offered(flipped(one_in_each_run_but_the_last)), 1);
     std::initializer_list<int> one_in_each_run{0, 14, 28, 42, 56, 70, 84, 98, 112, 126, 140, 154, 168, 182, 196, 210, 224, 238};
     EXPECT_EQ(offered(flipped(one_in_each_run)), 0);
-    EXPECT_EQ(index.distance(flipped(one_in_each_run).data(), 1), 18);
     std::vector<int> bits;
-    index.distances(flipped(one_in_each_run).data(), {2, 1, 0, 1}, bits);
-    EXPECT_EQ(bits, (std::vector<int>{index.distance(flipped(one_in_each_run).data(), 2), 18, index.distance(flipped(one_in_each_run).data(), 0), 18}));
+    index.distances(flipped(one_in_each_run).data(), {1, 0, 1}, bits);
+    EXPECT_EQ(bits[0], 18);
+    EXPECT_EQ(bits[2], 18);
+    EXPECT_GT(bits[1], 64) << "a row of random bits is far from another";
 }
 
 TEST(DescriptorIndex, LooksNotInARunThatTooManyShare)

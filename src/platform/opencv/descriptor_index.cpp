@@ -1,22 +1,18 @@
 #include "platform/opencv/descriptor_index.h"
 
+#include <bit>
 #include <cstring>
 
 namespace pingxi {
 
-namespace {
-
-// The bits set in a word, counted in place: std::popcount is a library call
-// where the build may not assume the processor's own instruction.
-int bits_set(std::uint64_t word)
-{
-    word -= (word >> 1) & 0x5555555555555555ULL;
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
-}
-
-} // namespace
+// Where the processor may have its own bit count (x86-64 from its second
+// generation on), distances are counted by it, chosen when the program
+// loads; without it, std::popcount is a library call.
+#if defined(__x86_64__)
+#define PINGXI_OWN_BIT_COUNT __attribute__((target_clones("popcnt", "default")))
+#else
+#define PINGXI_OWN_BIT_COUNT
+#endif
 
 DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors)
     : descriptors_(descriptors.clone()), starts_(static_cast<std::size_t>(runs) * (buckets + 1), 0), rows_(static_cast<std::size_t>(runs) * size())
@@ -58,28 +54,23 @@ void DescriptorIndex::candidates(const std::uint8_t* query, std::vector<std::uin
     }
 }
 
-int DescriptorIndex::distance(const std::uint8_t* query, std::uint32_t row) const
-{
-    const std::uint8_t* other = descriptors_.ptr<std::uint8_t>(static_cast<int>(row));
-    int bits = 0;
-    for (int i = 0; i < bytes; i += 8) {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, query + i, 8);
-        std::memcpy(&b, other + i, 8);
-        bits += bits_set(a ^ b);
-    }
-    return bits;
-}
-
-void DescriptorIndex::distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const
+PINGXI_OWN_BIT_COUNT void DescriptorIndex::distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const
 {
     constexpr std::size_t ahead = 8;
     bits.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + ahead < rows.size())
             __builtin_prefetch(descriptors_.ptr<std::uint8_t>(static_cast<int>(rows[i + ahead])));
-        bits[i] = distance(query, rows[i]);
+        const std::uint8_t* other = descriptors_.ptr<std::uint8_t>(static_cast<int>(rows[i]));
+        int differing = 0;
+        for (int b = 0; b < bytes; b += 8) {
+            std::uint64_t one = 0;
+            std::uint64_t two = 0;
+            std::memcpy(&one, query + b, 8);
+            std::memcpy(&two, other + b, 8);
+            differing += std::popcount(one ^ two);
+        }
+        bits[i] = differing;
     }
 }
 
