@@ -55,6 +55,11 @@ constexpr float same_place = 8.0f;
 constexpr int least_inliers = 10;
 constexpr int least_inside = 6;
 constexpr float frame_margin = 0.14f;
+// A print small in the picture shows few corners inside its frame: fewer
+// inside will do when what lies over its inside looks very like it (a print
+// in the targets' frame with another inside comes to 0.74 at most).
+constexpr int least_inside_when_alike = 4;
+constexpr float close_likeness = 0.85f;
 // What a homography puts over a target's inside must look like it this much
 // (the correlation of the two, small and soft): a sign that shares some
 // corners with a target does not.
@@ -328,6 +333,15 @@ struct TargetMatcher::Features {
     cv::Mat descriptors;
     std::unique_ptr<DescriptorIndex> index;
 
+    // How like its target's inside what `found`'s homography puts over it looks, up to 1.
+    float likeness(const TargetFound& found, const cv::Mat& grey) const
+    {
+        const Target& target = targets[found.target];
+        cv::Mat likeness;
+        cv::matchTemplate(inside_of(grey, found.homography, target.size), target.thumbnail, likeness, cv::TM_CCOEFF_NORMED);
+        return likeness.at<float>(0, 0);
+    }
+
     void add(std::size_t target, const cv::Mat& grey, float size, const cv::Matx33d& shape, int features)
     {
         const View seen = view_of(grey, size, shape);
@@ -408,13 +422,7 @@ std::vector<Sighting> TargetMatcher::look(const Sprite& picture) const
     return sightings;
 }
 
-bool TargetMatcher::looks_like(const TargetFound& found, const cv::Mat& grey) const
-{
-    const Features::Target& target = features_->targets[found.target];
-    cv::Mat likeness;
-    cv::matchTemplate(inside_of(grey, found.homography, target.size), target.thumbnail, likeness, cv::TM_CCOEFF_NORMED);
-    return likeness.at<float>(0, 0) >= least_likeness;
-}
+bool TargetMatcher::looks_like(const TargetFound& found, const cv::Mat& grey) const { return features_->likeness(found, grey) >= least_likeness; }
 
 std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::vector<bool>& wanted) const
 {
@@ -498,9 +506,11 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
             sighting.in_picture.push_back(to[i]);
             within += inside.contains(from[i]) ? 1 : 0;
         }
-        if (within < least_inside || covered_share(sighting.on_target, size) < least_covered || !plausible(corners_through(sighting.homography, size)))
+        if (within < least_inside_when_alike || covered_share(sighting.on_target, size) < least_covered
+            || !plausible(corners_through(sighting.homography, size)))
             continue;
-        if (!looks_like(sighting, grey))
+        const float like = features_->likeness(sighting, grey);
+        if (like < least_likeness || (within < least_inside && like < close_likeness))
             continue;
         found.push_back(std::move(sighting));
     }
