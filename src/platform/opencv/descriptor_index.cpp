@@ -1,5 +1,6 @@
 #include "platform/opencv/descriptor_index.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -44,14 +45,21 @@ std::uint32_t DescriptorIndex::run(const std::uint8_t* descriptor, int which)
 
 void DescriptorIndex::candidates(const std::uint8_t* query, std::vector<std::uint32_t>& rows) const
 {
+    // The runs' buckets lie far apart: all are looked up, and fetched, before any is read.
+    std::array<const std::uint32_t*, runs> first{};
+    std::array<const std::uint32_t*, runs> end{};
     for (int r = 0; r < runs; ++r) {
         const std::uint32_t* start = starts_.data() + static_cast<std::size_t>(r) * (buckets + 1);
         const std::uint32_t* filed = rows_.data() + static_cast<std::size_t>(r) * size();
         const std::uint32_t key = run(query, r);
-        if (start[key + 1] - start[key] > crowded)
-            continue;
-        rows.insert(rows.end(), filed + start[key], filed + start[key + 1]);
+        first[static_cast<std::size_t>(r)] = filed + start[key];
+        end[static_cast<std::size_t>(r)] = filed + start[key + 1];
+        __builtin_prefetch(first[static_cast<std::size_t>(r)]);
     }
+    for (std::size_t r = 0; r < runs; ++r)
+        if (end[r] - first[r] <= static_cast<std::ptrdiff_t>(crowded))
+            for (const std::uint32_t* row = first[r]; row != end[r]; ++row)
+                rows.push_back(*row);
 }
 
 PINGXI_OWN_BIT_COUNT void DescriptorIndex::distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const
