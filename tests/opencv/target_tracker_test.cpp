@@ -104,6 +104,23 @@ INSTANTIATE_TEST_SUITE_P(Conditions, TrackedFootage,
         return name;
     });
 
+TEST(TargetTracker, FindsASmallPrintWithinTwoFramesOfEntering)
+{
+    // Prints at 15 % facing the camera upright, on a textured background,
+    // that were once found only 3 and 8 frames after entering: their
+    // matches' turns lay either side of 0, and few corners lie inside so
+    // small a print's frame. Both are now found as they enter.
+    struct Entering {
+        std::size_t target;
+        int variant;
+    };
+    for (const Entering& clip : {Entering{1, 0}, Entering{4, 0}}) {
+        const Rates rates = track(film(condition("size 15 %"), clip.target, clip.variant));
+        EXPECT_LE(rates.slowest, 2) << "target " << clip.target << ", variant " << clip.variant;
+        EXPECT_EQ(rates.wrong, 0);
+    }
+}
+
 TEST(TargetTracker, FindsNothingInDecoysOrBackgrounds)
 {
     // Signs that look like ours, prints in our frame with another inside,
@@ -166,7 +183,11 @@ TEST(DescriptorIndex, OffersTheRowsThatShareAWholeRunOfBits)
     EXPECT_EQ(offered(flipped(one_in_each_run_but_the_last)), 1);
     std::initializer_list<int> one_in_each_run{0, 14, 28, 42, 56, 70, 84, 98, 112, 126, 140, 154, 168, 182, 196, 210, 224, 238};
     EXPECT_EQ(offered(flipped(one_in_each_run)), 0);
-    EXPECT_EQ(index.distance(flipped(one_in_each_run).data(), 1), 18);
+    std::vector<int> bits;
+    index.distances(flipped(one_in_each_run).data(), {1, 0, 1}, bits);
+    EXPECT_EQ(bits[0], 18);
+    EXPECT_EQ(bits[2], 18);
+    EXPECT_GT(bits[1], 64) << "a row of random bits is far from another";
 }
 
 TEST(DescriptorIndex, LooksNotInARunThatTooManyShare)

@@ -1,22 +1,19 @@
 #include "platform/opencv/descriptor_index.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace pingxi {
 
-namespace {
-
-// The bits set in a word, counted in place: std::popcount is a library call
-// where the build may not assume the processor's own instruction.
-int bits_set(std::uint64_t word)
-{
-    word -= (word >> 1) & 0x5555555555555555ULL;
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
-}
-
-} // namespace
+// Where the processor may have its own bit count (x86-64 from its second
+// generation on), distances are counted by it, chosen when the program
+// loads; without it, std::popcount is a library call.
+#if defined(__x86_64__)
+#define PINGXI_OWN_BIT_COUNT __attribute__((target_clones("popcnt", "default")))
+#else
+#define PINGXI_OWN_BIT_COUNT
+#endif
 
 DescriptorIndex::DescriptorIndex(const cv::Mat& descriptors)
     : descriptors_(descriptors.clone()), starts_(static_cast<std::size_t>(runs) * (buckets + 1), 0), rows_(static_cast<std::size_t>(runs) * size())
@@ -48,28 +45,41 @@ std::uint32_t DescriptorIndex::run(const std::uint8_t* descriptor, int which)
 
 void DescriptorIndex::candidates(const std::uint8_t* query, std::vector<std::uint32_t>& rows) const
 {
+    // The runs' buckets lie far apart: all are looked up, and fetched, before any is read.
+    std::array<const std::uint32_t*, runs> first{};
+    std::array<const std::uint32_t*, runs> end{};
     for (int r = 0; r < runs; ++r) {
         const std::uint32_t* start = starts_.data() + static_cast<std::size_t>(r) * (buckets + 1);
         const std::uint32_t* filed = rows_.data() + static_cast<std::size_t>(r) * size();
         const std::uint32_t key = run(query, r);
-        if (start[key + 1] - start[key] > crowded)
-            continue;
-        rows.insert(rows.end(), filed + start[key], filed + start[key + 1]);
+        first[static_cast<std::size_t>(r)] = filed + start[key];
+        end[static_cast<std::size_t>(r)] = filed + start[key + 1];
+        __builtin_prefetch(first[static_cast<std::size_t>(r)]);
     }
+    for (std::size_t r = 0; r < runs; ++r)
+        if (end[r] - first[r] <= static_cast<std::ptrdiff_t>(crowded))
+            for (const std::uint32_t* row = first[r]; row != end[r]; ++row)
+                rows.push_back(*row);
 }
 
-int DescriptorIndex::distance(const std::uint8_t* query, std::uint32_t row) const
+PINGXI_OWN_BIT_COUNT void DescriptorIndex::distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const
 {
-    const std::uint8_t* other = descriptors_.ptr<std::uint8_t>(static_cast<int>(row));
-    int bits = 0;
-    for (int i = 0; i < bytes; i += 8) {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, query + i, 8);
-        std::memcpy(&b, other + i, 8);
-        bits += bits_set(a ^ b);
+    constexpr std::size_t ahead = 8;
+    bits.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + ahead < rows.size())
+            __builtin_prefetch(descriptors_.ptr<std::uint8_t>(static_cast<int>(rows[i + ahead])));
+        const std::uint8_t* other = descriptors_.ptr<std::uint8_t>(static_cast<int>(rows[i]));
+        int differing = 0;
+        for (int b = 0; b < bytes; b += 8) {
+            std::uint64_t one = 0;
+            std::uint64_t two = 0;
+            std::memcpy(&one, query + b, 8);
+            std::memcpy(&two, other + b, 8);
+            differing += std::popcount(one ^ two);
+        }
+        bits[i] = differing;
     }
-    return bits;
 }
 
 } // namespace pingxi

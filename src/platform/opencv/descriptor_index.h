@@ -30,8 +30,10 @@ public:
     // The rows that share a run with `query` (one not crowded), some more
     // than once, appended to `rows`.
     void candidates(const std::uint8_t* query, std::vector<std::uint32_t>& rows) const;
-    // Bits in which `query` and row `row` differ.
-    int distance(const std::uint8_t* query, std::uint32_t row) const;
+    // Bits in which `query` and each of `rows` differ, in their order, into
+    // `bits`: the rows are scattered over the index, and are fetched ahead
+    // of their turn.
+    void distances(const std::uint8_t* query, const std::vector<std::uint32_t>& rows, std::vector<int>& bits) const;
 
 private:
     static constexpr std::size_t buckets = std::size_t{1} << run_bits;

@@ -44,6 +44,9 @@ constexpr int corner_threshold = 9;
 constexpr float distinct_ratio = 0.8f;
 // Bits in which matching descriptors may differ, of 256; chance pairs differ in about half.
 constexpr float farthest_match = 64.0f;
+// A candidate further off than this can neither match nor, as the next
+// nearest, fail a match the ratio test: it is not weighed further.
+constexpr float farthest_weighed = farthest_match / distinct_ratio;
 // Two features of a target this far apart are at different places of it.
 constexpr float same_place = 8.0f;
 // Fewer agreeing matches than this are taken for chance, so that a picture
@@ -52,6 +55,11 @@ constexpr float same_place = 8.0f;
 constexpr int least_inliers = 10;
 constexpr int least_inside = 6;
 constexpr float frame_margin = 0.14f;
+// A print small in the picture shows few corners inside its frame: fewer
+// inside will do when what lies over its inside looks very like it (a print
+// in the targets' frame with another inside comes to 0.74 at most).
+constexpr int least_inside_when_alike = 4;
+constexpr float close_likeness = 0.85f;
 // What a homography puts over a target's inside must look like it this much
 // (the correlation of the two, small and soft): a sign that shares some
 // corners with a target does not.
@@ -80,13 +88,12 @@ double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
 
 // The picture's features, at most per_cell strongest in each cell of the
 // grid at the finest size, half as many at each coarser one (which sees the
-// cell a size smaller), and never fewer than least_per_cell.
+// cell a size smaller), and never fewer than least_per_cell; only those kept
+// are described.
 void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
 {
-    // Described all at once, so that the picture's sizes are made once.
     std::vector<cv::KeyPoint> all;
-    cv::Mat described;
-    detector.detectAndCompute(grey, cv::noArray(), all, described);
+    detector.detect(grey, all);
     const int columns = (grey.cols + grid_cell - 1) / grid_cell;
     const int rows = (grey.rows + grid_cell - 1) / grid_cell;
     const int cells_a_level = columns * rows;
@@ -99,7 +106,6 @@ void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::Key
         cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(i);
     }
     keypoints.clear();
-    descriptors.create(static_cast<int>(all.size()), described.cols, described.type());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         std::vector<int>& cell = cells[i];
         const int level = static_cast<int>(i) / cells_a_level;
@@ -109,12 +115,10 @@ void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::Key
                 [&](int a, int b) { return all[static_cast<std::size_t>(a)].response > all[static_cast<std::size_t>(b)].response; });
             cell.resize(most);
         }
-        for (const int k : cell) {
-            described.row(k).copyTo(descriptors.row(static_cast<int>(keypoints.size())));
+        for (const int k : cell)
             keypoints.push_back(all[static_cast<std::size_t>(k)]);
-        }
     }
-    descriptors.resize(keypoints.size());
+    detector.compute(grey, keypoints, descriptors);
 }
 
 // A frame feature matched to a target's.
@@ -125,12 +129,18 @@ struct Match {
     int distance = 0;  // bits their descriptors differ in
 };
 
-// Matches of a print turn their features all by about the same angle, chance
-// ones by any: only those within a sector either side of the commonest turn
-// are kept, the closest first (the homography's sampling tries those first).
+// Matches of a print turn their features all by about the same angle (a
+// tilt spreads them some tens of degrees), chance ones by any: the commonest
+// turn is where a window of 30 degrees, slid round in steps of 10, holds the
+// most, wherever 0 falls (a print facing the camera upright turns its
+// features by about 0, which fixed sectors would split); only the matches
+// within 45 degrees of it are kept, the closest first (the homography's
+// sampling tries those first).
 void keep_agreeing_turns(std::vector<Match>& matches)
 {
-    constexpr int sectors = 12;
+    constexpr int sectors = 36;
+    constexpr int counted_reach = 1;
+    constexpr int kept_reach = 4;
     std::array<int, sectors> votes{};
     auto sector = [](float degrees) {
         const float wrapped = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
@@ -138,10 +148,20 @@ void keep_agreeing_turns(std::vector<Match>& matches)
     };
     for (const Match& m : matches)
         ++votes[static_cast<std::size_t>(sector(m.turn))];
-    const int peak = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int peak = 0;
+    int most = -1;
+    for (int centre = 0; centre < sectors; ++centre) {
+        int held = 0;
+        for (int off = -counted_reach; off <= counted_reach; ++off)
+            held += votes[static_cast<std::size_t>((centre + off + sectors) % sectors)];
+        if (held > most) {
+            most = held;
+            peak = centre;
+        }
+    }
     std::erase_if(matches, [&](const Match& m) {
         const int off = (sector(m.turn) - peak + sectors) % sectors;
-        return off > 1 && off != sectors - 1;
+        return std::min(off, sectors - off) > kept_reach;
     });
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.distance < b.distance; });
 }
@@ -313,6 +333,15 @@ struct TargetMatcher::Features {
     cv::Mat descriptors;
     std::unique_ptr<DescriptorIndex> index;
 
+    // How like its target's inside what `found`'s homography puts over it looks, up to 1.
+    float likeness(const TargetFound& found, const cv::Mat& grey) const
+    {
+        const Target& target = targets[found.target];
+        cv::Mat likeness;
+        cv::matchTemplate(inside_of(grey, found.homography, target.size), target.thumbnail, likeness, cv::TM_CCOEFF_NORMED);
+        return likeness.at<float>(0, 0);
+    }
+
     void add(std::size_t target, const cv::Mat& grey, float size, const cv::Matx33d& shape, int features)
     {
         const View seen = view_of(grey, size, shape);
@@ -393,13 +422,7 @@ std::vector<Sighting> TargetMatcher::look(const Sprite& picture) const
     return sightings;
 }
 
-bool TargetMatcher::looks_like(const TargetFound& found, const cv::Mat& grey) const
-{
-    const Features::Target& target = features_->targets[found.target];
-    cv::Mat likeness;
-    cv::matchTemplate(inside_of(grey, found.homography, target.size), target.thumbnail, likeness, cv::TM_CCOEFF_NORMED);
-    return likeness.at<float>(0, 0) >= least_likeness;
-}
+bool TargetMatcher::looks_like(const TargetFound& found, const cv::Mat& grey) const { return features_->likeness(found, grey) >= least_likeness; }
 
 std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::vector<bool>& wanted) const
 {
@@ -417,6 +440,7 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
     const std::size_t count = features_->targets.size();
     std::vector<std::vector<Match>> matches(count);
     std::vector<std::uint32_t> candidates;
+    std::vector<int> bits;
     struct Nearest {
         int best = 257;
         std::uint32_t row = 0;
@@ -427,13 +451,17 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         const std::uint8_t* query = descriptors.ptr<std::uint8_t>(q);
         candidates.clear();
         features_->index->candidates(query, candidates);
+        features_->index->distances(query, candidates, bits);
         std::fill(nearest.begin(), nearest.end(), Nearest{});
-        for (const std::uint32_t row : candidates) {
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const int d = bits[c];
+            if (static_cast<float>(d) > farthest_weighed)
+                continue;
+            const std::uint32_t row = candidates[c];
             const std::size_t t = features_->owner[row];
             if (!wanted[t])
                 continue;
             Nearest& n = nearest[t];
-            const int d = features_->index->distance(query, row);
             if (d < n.best) {
                 if (n.best <= 256 && cv::norm(features_->place[row] - features_->place[n.row]) > same_place)
                     n.second = n.best;
@@ -478,9 +506,11 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
             sighting.in_picture.push_back(to[i]);
             within += inside.contains(from[i]) ? 1 : 0;
         }
-        if (within < least_inside || covered_share(sighting.on_target, size) < least_covered || !plausible(corners_through(sighting.homography, size)))
+        if (within < least_inside_when_alike || covered_share(sighting.on_target, size) < least_covered
+            || !plausible(corners_through(sighting.homography, size)))
             continue;
-        if (!looks_like(sighting, grey))
+        const float like = features_->likeness(sighting, grey);
+        if (like < least_likeness || (within < least_inside && like < close_likeness))
             continue;
         found.push_back(std::move(sighting));
     }

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace pingxi {
@@ -144,14 +145,20 @@ void TargetTracker::forget()
 std::vector<Sighting> TargetTracker::look(const Sprite& picture)
 {
     const cv::Mat grey = normalised_grey(picture);
-    std::vector<cv::Mat> pyramid;
-    cv::buildOpticalFlowPyramid(grey, pyramid, flow_window, flow_levels);
     if (flow_->previous.empty() || flow_->previous_size != grey.size())
         forget();
+    // The picture's sizes for the flow, made only when a target is followed
+    // into it or out of it: a picture searched in vain needs none.
+    std::vector<cv::Mat> pyramid;
+    auto made_pyramid = [&]() -> const std::vector<cv::Mat>& {
+        if (pyramid.empty())
+            cv::buildOpticalFlowPyramid(grey, pyramid, flow_window, flow_levels);
+        return pyramid;
+    };
     bool any_followed = false;
     for (std::size_t t = 0; t < flow_->followed.size(); ++t) {
         std::optional<Followed>& followed = flow_->followed[t];
-        if (followed && !flow_->follow(*matcher_, t, *followed, pyramid, grey))
+        if (followed && !flow_->follow(*matcher_, t, *followed, made_pyramid(), grey))
             followed.reset();
         any_followed = any_followed || followed.has_value();
     }
@@ -168,6 +175,9 @@ std::vector<Sighting> TargetTracker::look(const Sprite& picture)
             flow_->followed[found.target] = std::move(followed);
         }
     }
+    const bool followed_on = std::any_of(flow_->followed.begin(), flow_->followed.end(), [](const auto& followed) { return followed.has_value(); });
+    if (followed_on)
+        made_pyramid();
     flow_->previous = std::move(pyramid);
     flow_->previous_size = grey.size();
     std::vector<Sighting> sightings;
