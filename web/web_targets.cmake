@@ -5,6 +5,15 @@ file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web
 add_library(pingxi_web STATIC ${web_sources} ${CMAKE_CURRENT_SOURCE_DIR}/platform/location/map_projection.cpp)
 target_link_libraries(pingxi_web PUBLIC pingxi_platform)
 
+# The desktop's image-target tracker on the phone's camera: the tracker
+# itself, without the desktop's camera and video files (OpenCV's videoio).
+set(tracker_sources target_matcher target_tracker descriptor_index target_watch target_pose target_placement)
+list(TRANSFORM tracker_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/platform/opencv/)
+list(TRANSFORM tracker_sources APPEND .cpp)
+file(GLOB page_tracker_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/tracker/*.cpp)
+add_library(pingxi_web_tracker STATIC ${tracker_sources} ${page_tracker_sources})
+target_link_libraries(pingxi_web_tracker PUBLIC pingxi_platform pingxi_opencv_wasm)
+
 # The desktop's window, script runner, flags, content check and keepsake file stay out.
 list(FILTER app_sources EXCLUDE REGEX "/app/(render_front_end|headless_runner|CommandLine|content_check|keepsake_file)\\.cpp$")
 add_library(pingxi_app STATIC ${app_sources})
@@ -14,7 +23,7 @@ target_link_libraries(pingxi_app PUBLIC pingxi_game pingxi_web)
 # content but the tables, which come from the table service, and the bike
 # share fixture, which the page serves as a file of its own).
 add_executable(pingxi ${CMAKE_CURRENT_SOURCE_DIR}/app/web/web_main.cpp)
-target_link_libraries(pingxi PRIVATE pingxi_app)
+target_link_libraries(pingxi PRIVATE pingxi_app pingxi_web_tracker)
 target_link_options(pingxi PRIVATE
   "--preload-file=${PROJECT_SOURCE_DIR}/content@/content"
   "--exclude-file=${PROJECT_SOURCE_DIR}/content/tables"

@@ -149,11 +149,12 @@ export const phones = {
 };
 
 // Headless Chromium with a fresh profile and no calls home; with a `phone`,
-// a mobile browser at that phone's size and pixel ratio.
-export async function launchBrowser(phone = null) {
+// a mobile browser at that phone's size and pixel ratio; `more` are further
+// switches (a fake camera's).
+export async function launchBrowser(phone = null, more = []) {
   const profile = mkdtempSync(path.join(tmpdir(), "pingxi-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"];
+    "--disable-component-update", "--disable-sync", ...more];
   const screen = phone ? { viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio, isMobile: true }
     : { viewport: { width: 540, height: 960 } };
   const context = await chromium.launchPersistentContext(profile, {
@@ -195,6 +196,31 @@ export async function tappables(page) {
     return JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], []))).map((t) =>
       ({ name: t.name, x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale }));
   });
+}
+
+// The box of the game's shown object of that name (a widget's, or an empty
+// one where the camera shows a scene object), in CSS pixels; null when none.
+export async function shownBox(page, name) {
+  return page.evaluate((name) => {
+    const canvas = document.getElementById("pingxi-canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    const t = JSON.parse(UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], [name])));
+    return t && { x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale };
+  }, name);
+}
+
+// A tap on the middle of a shown object (a landmark on the map, its start button).
+export async function tapShown(page, name) {
+  const found = await shownBox(page, name);
+  if (!found)
+    throw new Error(`no ${name} on the screen`);
+  await page.touchscreen.tap(found.x + found.width / 2, found.y + found.height / 2);
+}
+
+// A progress key as the page keeps it, undefined while unset.
+export async function progressKey(page, name) {
+  return page.evaluate((name) => (JSON.parse(localStorage.getItem("pingxi.prefs") || "{}").ints || {})[name], name);
 }
 
 // A tap on the middle of the game's widget of that name.

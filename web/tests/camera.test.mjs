@@ -1,0 +1,161 @@
+// The investigation on the phone's camera, in headless Chromium as a phone:
+// Chromium's fake camera plays footage of the first search's targets that
+// the tracker's footage generator makes (tests/opencv/footage_video.cpp),
+// and the page's tracker finds them there.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { startPage, launchBrowser, openGame, phones, logInAs, tapWidget, tappables, shownBox, tapShown, progressKey, waitFor, root }
+  from "./page_support.mjs";
+
+const footageProgram = process.env.PINGXI_FOOTAGE_VIDEO || path.join(root, "build/test/tests/footage_video");
+let server;
+let dir;
+let footage;
+let accounts = 0;
+
+before(async () => {
+  server = await startPage();
+  dir = mkdtempSync(path.join(tmpdir(), "pingxi-camera-"));
+  // Three seconds, played in a loop.
+  footage = path.join(dir, "first-search.y4m");
+  execFileSync(footageProgram, [footage, "90"]);
+});
+
+after(async () => {
+  await server?.stop();
+  if (dir)
+    rmSync(dir, { recursive: true, force: true });
+});
+
+// The page on a phone whose browser has the camera `camera` gives:
+// footage (granted), refused, or none at all.
+const cameras = {
+  footage: () => ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--use-file-for-fake-video-capture=" + footage],
+  refused: () => ["--use-fake-device-for-media-stream", "--deny-permission-prompts"],
+  none: () => ["--use-fake-ui-for-media-stream"],
+};
+
+async function onPhoneWith(camera, body) {
+  const browser = await launchBrowser(phones.tall, cameras[camera]());
+  try {
+    // Every question the page puts to the camera, counted.
+    await browser.context.addInitScript(() => {
+      window.pingxiCameraAsks = [];
+      const devices = navigator.mediaDevices;
+      if (devices && devices.getUserMedia) {
+        const ask = devices.getUserMedia.bind(devices);
+        devices.getUserMedia = (constraints) => {
+          window.pingxiCameraAsks.push(constraints);
+          return ask(constraints);
+        };
+      }
+    });
+    await browser.context.grantPermissions(["geolocation"], { origin: server.address });
+    return await body(browser.context);
+  } finally {
+    await browser.close();
+  }
+}
+
+const asks = (page) => page.evaluate(() => window.pingxiCameraAsks);
+const cameraState = (page) => page.evaluate(() => Module.pingxiCamera.state);
+const names = async (page) => (await tappables(page)).map((t) => t.name);
+const until = (page, condition, ms = 30000) => waitFor(page, condition, null, ms);
+
+async function waitShown(page, name, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await shownBox(page, name))
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} was not shown within ${ms} ms`);
+}
+
+async function waitKey(page, name, value, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await progressKey(page, name) === value)
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} did not become ${value} within ${ms} ms`);
+}
+
+test("the first search completes through the phone's camera, asked for at the tap that opens the investigation", async () => {
+  await onPhoneWith("footage", async (context) => {
+    // At the first mission's landmark, the station.
+    await context.setGeolocation({ latitude: 25.02406, longitude: 121.7236 });
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    await logInAs(page, server.service.address, `camera${++accounts}`);
+    // The opening, the mission's start at its landmark, and Nor's question, as a player plays them.
+    await waitShown(page, "Answer2");
+    await tapWidget(page, "Answer2");
+    await waitKey(page, "NorTalking", 0);
+    await waitShown(page, "FeaturesButton0");
+    await tapWidget(page, "FeaturesButton0");
+    await waitShown(page, "Landmark MissionTutorial1");
+    await tapShown(page, "Landmark MissionTutorial1");
+    await waitShown(page, "Start MissionTutorial1");
+    await tapShown(page, "Start MissionTutorial1");
+    await waitShown(page, "Answer1");
+    await page.waitForTimeout(1500);
+    await tapWidget(page, "Answer1");
+    await waitShown(page, "FeaturesButton1");
+    assert.deepEqual(await asks(page), [], "the camera is asked for before the investigation opens");
+
+    await tapWidget(page, "FeaturesButton1");
+    await until(page, () => Module.pingxiCamera.state === "running");
+    const asked = await asks(page);
+    assert.equal(asked.length, 1);
+    assert.equal(asked[0].video.facingMode, "environment", "the rear camera");
+    // The picture is the view's background: the aim buttons and the street's photograph give way.
+    await until(page, () => Module.ccall("pingxi_tracking_cost", "number", ["number"], [0]) >= 0);
+    assert.ok(!(await names(page)).some((name) => name.startsWith("Aim ")), (await names(page)).join(" "));
+    // The count runs while the sign and the shop are in the camera's view, and the photograph is taken.
+    await waitShown(page, "LeaveInvestigation", 30000);
+    await tapWidget(page, "LeaveInvestigation");
+    await waitKey(page, "MissionTutorial1", 2);
+    assert.equal(await cameraState(page), "closed", "the camera stops with the investigation");
+    assert.deepEqual(page.pingxiErrors, []);
+  });
+});
+
+// The first tutorial done: the second one is started at its landmark, the
+// old street, and its search opened from the map, with its aim button.
+const firstDone = JSON.stringify({ ints: { MissionTutorial1: 2 }, texts: {} });
+
+for (const { camera, line } of [
+  { camera: "refused", line: /你沒有允許這個網頁使用相機：可以先用畫面上的「對準」按鈕調查。/ },
+  { camera: "none", line: /這支手機上找不到相機：可以先用畫面上的「對準」按鈕調查。/ },
+]) {
+  test(`with the camera ${camera}, the investigation says so and keeps its aim buttons`, async () => {
+    await onPhoneWith(camera, async (context) => {
+      await context.setGeolocation({ latitude: 25.02425, longitude: 121.72415 });
+      const blank = await context.newPage();
+      await blank.goto(server.address + "/v1/health");
+      await blank.evaluate((seed) => localStorage.setItem("pingxi.prefs", seed), firstDone);
+      await blank.close();
+      const page = await openGame(context, server.address, { query: "?scene=Map" });
+      await logInAs(page, server.service.address, `camera${++accounts}`);
+      await waitShown(page, "Landmark MissionTutorial2");
+      await waitKey(page, "NorTalking", 0);
+      await tapShown(page, "Landmark MissionTutorial2");
+      await waitShown(page, "Start MissionTutorial2");
+      await tapShown(page, "Start MissionTutorial2");
+      await waitKey(page, "MissionTutorial2", 1);
+      await waitKey(page, "NorTalking", 0);
+      assert.deepEqual(await asks(page), []);
+      await tapWidget(page, "FeaturesButton1");
+      await until(page, () => !document.getElementById("pingxi-message").hidden);
+      assert.match(await page.textContent("#pingxi-message"), line);
+      assert.equal(await cameraState(page), "failed");
+      // The aim button still finds what the search looks for.
+      await tapWidget(page, "Aim old_street_bench");
+      await waitShown(page, "Folder", 15000);
+      assert.deepEqual(page.pingxiErrors, []);
+    });
+  });
+}
