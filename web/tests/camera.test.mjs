@@ -8,8 +8,8 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { startPage, launchBrowser, openGame, phones, logInAs, tapWidget, tappables, shownBox, tapShown, progressKey, waitFor, root }
-  from "./page_support.mjs";
+import { startPage, launchBrowser, openGame, phones, logInAs, tapWidget, tappables, waitFor, waitShown, waitKey, landmarks, playToFirstSearch,
+  playToSecondSearch, root } from "./page_support.mjs";
 
 const footageProgram = process.env.PINGXI_FOOTAGE_VIDEO || path.join(root, "build/test/tests/footage_video");
 let server;
@@ -63,47 +63,14 @@ async function onPhoneWith(camera, body) {
 
 const asks = (page) => page.evaluate(() => window.pingxiCameraAsks);
 const cameraState = (page) => page.evaluate(() => Module.pingxiCamera.state);
-const names = async (page) => (await tappables(page)).map((t) => t.name);
 const until = (page, condition, ms = 30000) => waitFor(page, condition, null, ms);
-
-async function waitShown(page, name, ms = 30000) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    if (await shownBox(page, name))
-      return;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`${name} was not shown within ${ms} ms`);
-}
-
-async function waitKey(page, name, value, ms = 30000) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    if (await progressKey(page, name) === value)
-      return;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`${name} did not become ${value} within ${ms} ms`);
-}
 
 test("the first search completes through the phone's camera, asked for at the tap that opens the investigation", async () => {
   await onPhoneWith("footage", async (context) => {
-    // At the first mission's landmark, the station.
-    await context.setGeolocation({ latitude: 25.02406, longitude: 121.7236 });
+    await context.setGeolocation(landmarks.MissionTutorial1);
     const page = await openGame(context, server.address, { query: "?scene=Map" });
     await logInAs(page, server.service.address, `camera${++accounts}`);
-    // The opening, the mission's start at its landmark, and Nor's question, as a player plays them.
-    await waitShown(page, "Answer2");
-    await tapWidget(page, "Answer2");
-    await waitKey(page, "NorTalking", 0);
-    await waitShown(page, "FeaturesButton0");
-    await tapWidget(page, "FeaturesButton0");
-    await waitShown(page, "Landmark MissionTutorial1");
-    await tapShown(page, "Landmark MissionTutorial1");
-    await waitShown(page, "Start MissionTutorial1");
-    await tapShown(page, "Start MissionTutorial1");
-    await waitShown(page, "Answer1");
-    await page.waitForTimeout(1500);
-    await tapWidget(page, "Answer1");
-    await waitShown(page, "FeaturesButton1");
+    await playToFirstSearch(page);
     assert.deepEqual(await asks(page), [], "the camera is asked for before the investigation opens");
 
     await tapWidget(page, "FeaturesButton1");
@@ -113,7 +80,8 @@ test("the first search completes through the phone's camera, asked for at the ta
     assert.equal(asked[0].video.facingMode, "environment", "the rear camera");
     // The picture is the view's background: the aim buttons and the street's photograph give way.
     await until(page, () => Module.ccall("pingxi_tracking_cost", "number", ["number"], [0]) >= 0);
-    assert.ok(!(await names(page)).some((name) => name.startsWith("Aim ")), (await names(page)).join(" "));
+    await until(page, () => !JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], [])))
+      .some((t) => t.name.startsWith("Aim ")), 2000);
     // The count runs while the sign and the shop are in the camera's view, and the photograph is taken.
     await waitShown(page, "LeaveInvestigation", 30000);
     await tapWidget(page, "LeaveInvestigation");
@@ -128,30 +96,29 @@ test("the first search completes through the phone's camera, asked for at the ta
 const firstDone = JSON.stringify({ ints: { MissionTutorial1: 2 }, texts: {} });
 
 for (const { camera, line } of [
-  { camera: "refused", line: /你沒有允許這個網頁使用相機：可以先用畫面上的「對準」按鈕調查。/ },
-  { camera: "none", line: /這支手機上找不到相機：可以先用畫面上的「對準」按鈕調查。/ },
+  { camera: "refused", line: /你沒有允許這個網頁使用相機：可以先用下方的「對準」按鈕調查。/ },
+  { camera: "none", line: /這支手機上找不到相機：可以先用下方的「對準」按鈕調查。/ },
 ]) {
   test(`with the camera ${camera}, the investigation says so and keeps its aim buttons`, async () => {
     await onPhoneWith(camera, async (context) => {
-      await context.setGeolocation({ latitude: 25.02425, longitude: 121.72415 });
+      await context.setGeolocation(landmarks.MissionTutorial2);
       const blank = await context.newPage();
       await blank.goto(server.address + "/v1/health");
       await blank.evaluate((seed) => localStorage.setItem("pingxi.prefs", seed), firstDone);
       await blank.close();
       const page = await openGame(context, server.address, { query: "?scene=Map" });
       await logInAs(page, server.service.address, `camera${++accounts}`);
-      await waitShown(page, "Landmark MissionTutorial2");
-      await waitKey(page, "NorTalking", 0);
-      await tapShown(page, "Landmark MissionTutorial2");
-      await waitShown(page, "Start MissionTutorial2");
-      await tapShown(page, "Start MissionTutorial2");
-      await waitKey(page, "MissionTutorial2", 1);
-      await waitKey(page, "NorTalking", 0);
+      await playToSecondSearch(page);
       assert.deepEqual(await asks(page), []);
       await tapWidget(page, "FeaturesButton1");
       await until(page, () => !document.getElementById("pingxi-message").hidden);
       assert.match(await page.textContent("#pingxi-message"), line);
       assert.equal(await cameraState(page), "failed");
+      // The line lies over none of the view's buttons, the back button and the aim buttons it points to.
+      const box = await page.evaluate(() => document.getElementById("pingxi-message").getBoundingClientRect().toJSON());
+      for (const t of await tappables(page))
+        assert.ok(box.bottom <= t.y || t.y + t.height <= box.top || box.right <= t.x || t.x + t.width <= box.left,
+          `the line (${box.top}..${box.bottom}) lies over ${t.name} (${t.y}..${t.y + t.height})`);
       // The aim button still finds what the search looks for.
       await tapWidget(page, "Aim old_street_bench");
       await waitShown(page, "Folder", 15000);

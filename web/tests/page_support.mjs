@@ -223,6 +223,64 @@ export async function progressKey(page, name) {
   return page.evaluate((name) => (JSON.parse(localStorage.getItem("pingxi.prefs") || "{}").ints || {})[name], name);
 }
 
+// Runs until the shown object of that name is shown, within `ms`.
+export async function waitShown(page, name, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await shownBox(page, name))
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} was not shown within ${ms} ms`);
+}
+
+// Runs until the progress key is `value`, within `ms`.
+export async function waitKey(page, name, value, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await progressKey(page, name) === value)
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} did not become ${value} within ${ms} ms`);
+}
+
+// Where the first two missions start: their landmarks, the station and the old street.
+export const landmarks = {
+  MissionTutorial1: { latitude: 25.02406, longitude: 121.7236 },
+  MissionTutorial2: { latitude: 25.02425, longitude: 121.72415 },
+};
+
+// From a fresh start on the map, logged in, at the first landmark: the
+// opening, the first mission's start and Nor's question, as a player plays
+// them, up to the investigation's button (not tapped).
+export async function playToFirstSearch(page) {
+  await waitShown(page, "Answer2");
+  await tapWidget(page, "Answer2");
+  await waitKey(page, "NorTalking", 0);
+  await waitShown(page, "FeaturesButton0");
+  await tapWidget(page, "FeaturesButton0");
+  await waitShown(page, "Landmark MissionTutorial1");
+  await tapShown(page, "Landmark MissionTutorial1");
+  await waitShown(page, "Start MissionTutorial1");
+  await tapShown(page, "Start MissionTutorial1");
+  await waitShown(page, "Answer1");
+  // The question is asked while the photograph is up.
+  await page.waitForTimeout(1500);
+  await tapWidget(page, "Answer1");
+  await waitShown(page, "FeaturesButton1");
+}
+
+// With the first tutorial done, logged in, at the second landmark: the
+// second mission started, up to the investigation's button (not tapped).
+export async function playToSecondSearch(page) {
+  await waitShown(page, "Landmark MissionTutorial2");
+  await waitKey(page, "NorTalking", 0);
+  await tapShown(page, "Landmark MissionTutorial2");
+  await waitShown(page, "Start MissionTutorial2");
+  await tapShown(page, "Start MissionTutorial2");
+  await waitKey(page, "MissionTutorial2", 1);
+  await waitKey(page, "NorTalking", 0);
+}
+
 // A tap on the middle of the game's widget of that name.
 export async function tapWidget(page, name) {
   const found = (await tappables(page)).find((t) => t.name === name);

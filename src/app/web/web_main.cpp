@@ -245,7 +245,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
 
 // The box of the first shown widget of that name, as pingxi_tappables gives
 // one, or null: where the page's tests find a panel the page's own lines
-// must leave in sight. A scene object that is no widget (a landmark on the
+// must leave in sight, and where the camera's line goes under the
+// investigation's back button. A scene object that is no widget (a landmark on the
 // map) has an empty box where the camera shows it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
 {

@@ -13,7 +13,8 @@ EM_JS(void, camera_make, (), {
     camera.video = document.createElement("video");
     camera.video.muted = true;
     camera.video.playsInline = true;
-    // The camera's line, placed clear of the aim buttons; put away with the camera.
+    // The camera's line, just under the investigation's back button, clear of
+    // the aim buttons at the foot that it points to; put away with the camera.
     camera.say = (text) => {
         const message = document.getElementById("pingxi-message");
         // Another line that took the box's place since stays.
@@ -23,17 +24,21 @@ EM_JS(void, camera_make, (), {
         message.textContent = text;
         message.hidden = !text;
         message.classList.toggle("pingxi-camera-line", !!text);
+        const canvas = document.getElementById("pingxi-canvas");
+        const back = JSON.parse(UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], ["ARBack"])));
+        const scale = canvas.getBoundingClientRect().height / canvas.height;
+        message.style.top = text && back ? canvas.getBoundingClientRect().top + (back.y + back.height) * scale + 8 + "px" : "";
     };
-    const buttons = "可以先用畫面上的「對準」按鈕調查。";
+    const buttons = "可以先用下方的「對準」按鈕調查。";
     camera.refusal = (error) => {
         const name = error && error.name;
         if (name === "NotAllowedError" || name === "SecurityError")
-            return "你沒有允許這個網頁使用相機：" + buttons + "要用相機調查，請在瀏覽器的網站設定中允許「相機」，再進一次調查。（點一下就收起）";
+            return "你沒有允許這個網頁使用相機：" + buttons + "要用相機，請在瀏覽器的網站設定允許「相機」，再進一次調查。（點一下收起）";
         if (name === "NotFoundError" || name === "OverconstrainedError")
-            return "這支手機上找不到相機：" + buttons + "（點一下就收起）";
+            return "這支手機上找不到相機：" + buttons + "（點一下收起）";
         if (name === "NotReadableError" || name === "AbortError")
-            return "相機正被別的程式使用：" + buttons + "關掉那個程式後，再進一次調查就能用相機。（點一下就收起）";
-        return "相機無法開啟（" + (name || error) + "）：" + buttons + "（點一下就收起）";
+            return "相機正被別的程式使用：" + buttons + "關掉那個程式，再進一次調查就能用相機。（點一下收起）";
+        return "相機無法開啟（" + (name || error) + "）：" + buttons + "（點一下收起）";
     };
     const newFrame = () => {
         camera.fresh = true;
@@ -46,7 +51,7 @@ EM_JS(void, camera_make, (), {
             return;
         if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
             camera.state = "none";
-            camera.say("這個瀏覽器在這個網址不能使用相機（要用 https 開啟）：" + buttons + "（點一下就收起）");
+            camera.say("這個網址不能使用相機（要用 https 開啟）：" + buttons + "（點一下收起）");
             return;
         }
         camera.state = "asking";
