@@ -82,6 +82,16 @@ test("the first search completes through the phone's camera, asked for at the ta
     await until(page, () => Module.ccall("pingxi_tracking_cost", "number", ["number"], [0]) >= 0);
     await until(page, () => !JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], [])))
       .some((t) => t.name.startsWith("Aim ")), 2000);
+    // A page put away lets the camera go, and takes it again when it is shown.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    assert.deepEqual(await page.evaluate(() => [Module.pingxiCamera.state, Module.pingxiCamera.stream]), ["put away", null]);
+    await setHidden(false);
+    await until(page, () => Module.pingxiCamera.state === "running");
+    assert.equal((await asks(page)).length, 2);
     // The count runs while the sign and the shop are in the camera's view, and the photograph is taken.
     await waitShown(page, "LeaveInvestigation", 30000);
     await tapWidget(page, "LeaveInvestigation");

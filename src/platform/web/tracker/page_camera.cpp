@@ -8,7 +8,10 @@
 namespace pingxi {
 namespace {
 
+// The page's one camera, whichever investigation opens it.
 EM_JS(void, camera_make, (), {
+    if (Module.pingxiCamera)
+        return;
     const camera = Module.pingxiCamera = {state : "closed", fresh : false, stream : null, canvas : null};
     camera.video = document.createElement("video");
     camera.video.muted = true;
@@ -76,6 +79,20 @@ EM_JS(void, camera_make, (), {
                 camera.say(camera.refusal(error));
             });
     };
+    // A page put away lets the camera go (its light goes out), and takes it
+    // again when it is shown, the player's answer standing.
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden && camera.state === "running") {
+            camera.stream.getTracks().forEach((track) => track.stop());
+            camera.stream = null;
+            camera.video.srcObject = null;
+            camera.fresh = false;
+            camera.state = "put away";
+        } else if (!document.hidden && camera.state === "put away") {
+            camera.state = "waiting";
+            camera.ask();
+        }
+    });
 });
 
 EM_JS(void, camera_open, (), {
@@ -135,11 +152,20 @@ EM_JS(void, camera_pixels, (std::uint8_t* pixels, int width, int height), {
 
 PageCamera::PageCamera() { camera_make(); }
 
-PageCamera::~PageCamera() { camera_close(); }
+PageCamera::~PageCamera() { close(); }
 
-void PageCamera::open() { camera_open(); }
+void PageCamera::open()
+{
+    opened_ = true;
+    camera_open();
+}
 
-void PageCamera::close() { camera_close(); }
+void PageCamera::close()
+{
+    if (opened_)
+        camera_close();
+    opened_ = false;
+}
 
 bool PageCamera::running() const { return camera_running() != 0; }
 

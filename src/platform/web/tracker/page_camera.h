@@ -11,7 +11,8 @@ namespace pingxi {
 // program holds it, the page's <div id="pingxi-message"> says which, and
 // that the aim buttons still work. Closing it stops the camera (its light
 // goes out); opening it again asks the browser again, which remembers the
-// player's answer.
+// player's answer. A page put away (another tab, the phone locked) lets the
+// camera go too, and takes it again when it is shown.
 class PageCamera {
 public:
     PageCamera();
@@ -26,6 +27,9 @@ public:
     // The camera's newest picture into `picture` (sized to it, at most 640
     // pixels wide), opaque RGBA; false when no new one came since the last.
     bool read(Sprite& picture);
+
+private:
+    bool opened_ = false;
 };
 
 } // namespace pingxi
