@@ -43,11 +43,14 @@ EM_JS(void, camera_make, (), {
             return "相機正被別的程式使用：" + buttons + "關掉那個程式，再進一次調查就能用相機。（點一下收起）";
         return "相機無法開啟（" + (name || error) + "）：" + buttons + "（點一下收起）";
     };
+    // A new picture is told by the video's frame callback where the browser
+    // has one, else by the video's time moving on.
     const newFrame = () => {
         camera.fresh = true;
         if (camera.state === "running")
             camera.video.requestVideoFrameCallback(newFrame);
     };
+    camera.isFresh = () => camera.video.requestVideoFrameCallback ? camera.fresh : camera.video.currentTime !== camera.drawnAt;
     camera.ask = () => {
         removeEventListener("pointerdown", camera.ask, true);
         if (camera.state !== "waiting")
@@ -68,7 +71,8 @@ EM_JS(void, camera_make, (), {
                 camera.video.srcObject = stream;
                 return camera.video.play().then(() => {
                     camera.state = "running";
-                    camera.video.requestVideoFrameCallback(newFrame);
+                    if (camera.video.requestVideoFrameCallback)
+                        camera.video.requestVideoFrameCallback(newFrame);
                     camera.say("");
                 });
             })
@@ -128,7 +132,7 @@ EM_JS(int, camera_running, (), { return Module.pingxiCamera.state === "running" 
 EM_JS(int, camera_size, (int* size), {
     const camera = Module.pingxiCamera;
     const video = camera.video;
-    if (camera.state !== "running" || !camera.fresh || !video.videoWidth || !video.videoHeight)
+    if (camera.state !== "running" || !camera.isFresh() || !video.videoWidth || !video.videoHeight)
         return 0;
     const scale = Math.min(1, 640 / video.videoWidth);
     HEAP32[size >> 2] = Math.round(video.videoWidth * scale);
@@ -146,6 +150,7 @@ EM_JS(void, camera_pixels, (std::uint8_t* pixels, int width, int height), {
     camera.context.drawImage(camera.video, 0, 0, width, height);
     HEAPU8.set(camera.context.getImageData(0, 0, width, height).data, pixels);
     camera.fresh = false;
+    camera.drawnAt = camera.video.currentTime;
 });
 
 } // namespace
