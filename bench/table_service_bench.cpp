@@ -182,6 +182,12 @@ std::unique_ptr<httplib::Client> connect(Backend backend)
 {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", service(backend).port());
     client->set_read_timeout(60);
+    // As the game's client (libcurl) does: the connection is kept, and a request's
+    // head and body go out without waiting for the service's acknowledgement.
+    // Without the first every save paid for a connection of its own; without
+    // the second each waited out the service's delayed ACK (40 ms).
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     return client;
 }
 

@@ -1,5 +1,5 @@
 // The gpsd JSON reports, as the location source reads them.
-#include "platform/location/gpsd_source.h"
+#include "platform/gpsd/gpsd_source.h"
 
 #include <cmath>
 #include <cstddef>

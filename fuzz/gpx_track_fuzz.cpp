@@ -1,5 +1,5 @@
 // The GPX reader, on any text: a track of finite points, or an error.
-#include "platform/location/gpx_track.h"
+#include "platform/gpx/gpx_track.h"
 
 #include <cmath>
 #include <cstddef>

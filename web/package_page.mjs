@@ -1,4 +1,4 @@
-// Lays out the page as any static server can serve it well (web/web_targets.cmake
+// Lays out the page as any static server can serve it well (web/CMakeLists.txt
 // runs it after each build):
 //   node package_page.mjs EMITTED ICON_TOOL OUT
 // EMITTED holds emscripten's pingxi.js, pingxi.wasm and pingxi.data; ICON_TOOL

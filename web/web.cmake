@@ -27,4 +27,4 @@ include(web/opencv.cmake)
 
 enable_testing()
 add_subdirectory(src)
-add_subdirectory(web/tests)
+add_subdirectory(web)

@@ -230,7 +230,7 @@ void HttpServer::run()
             std::lock_guard lock(mutex_);
             slow_quit_ = true;
         }
-        changed_.notify_all();
+        slow_ready_.notify_all();
         for (auto& thread : slow_threads_)
             thread.join();
         slow_threads_.clear();
@@ -258,7 +258,7 @@ void HttpServer::run()
         changed_.wait_for(lock, limits_.read_timeout + limits_.write_timeout, [this] { return in_flight_ == 0; });
         slow_quit_ = true;
     }
-    changed_.notify_all();
+    slow_ready_.notify_all();
     for (auto& thread : slow_threads_)
         thread.join();
     slow_threads_.clear();
@@ -281,10 +281,7 @@ void* HttpServer::request_begins(void* self_pointer, const char* target, MHD_Con
     exchange->began = Clock::now();
     exchange->deadline = exchange->began + self.limits_.read_timeout;
     MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, whole_seconds(self.limits_.read_timeout));
-    {
-        std::lock_guard lock(self.mutex_);
-        ++self.in_flight_;
-    }
+    ++self.in_flight_;
     std::lock_guard lock(self.reading_mutex_);
     self.reading_.insert(exchange.get());
     return exchange.release();
@@ -302,9 +299,12 @@ void HttpServer::request_ends(void* self_pointer, MHD_Connection*, void** exchan
         self.reading_.erase(exchange.get());
     }
     self.release_budget(*exchange);
-    std::lock_guard lock(self.mutex_);
-    --self.in_flight_;
-    self.changed_.notify_all();
+    // Only a stopping server waits for the last request to end; under the
+    // lock, so that it cannot miss this between its look and its wait.
+    if (--self.in_flight_ == 0 && self.stop_requested_) {
+        std::lock_guard lock(self.mutex_);
+        self.changed_.notify_all();
+    }
 }
 
 void HttpServer::connection_changes(void* self_pointer, MHD_Connection*, void**, MHD_ConnectionNotificationCode how)
@@ -469,12 +469,7 @@ MHD_Result HttpServer::send(Exchange& exchange, const httplib::Response& respons
         return MHD_NO;
     for (const auto& [name, value] : response.headers)
         MHD_add_response_header(answer, name.c_str(), value.c_str());
-    bool stopping = false;
-    {
-        std::lock_guard lock(mutex_);
-        stopping = stop_requested_;
-    }
-    if (stopping)
+    if (stop_requested_)
         MHD_add_response_header(answer, MHD_HTTP_HEADER_CONNECTION, "close");
     // A client that stops reading the answer is cut off after the write timeout.
     MHD_set_connection_option(exchange.connection, MHD_CONNECTION_OPTION_TIMEOUT, whole_seconds(limits_.write_timeout));
@@ -502,7 +497,7 @@ bool HttpServer::queue_slow(Exchange& exchange)
     MHD_suspend_connection(exchange.connection);
     slow_jobs_.push_back(&exchange);
     metrics_.hash_queue(slow_taken_);
-    changed_.notify_all();
+    slow_ready_.notify_one();
     return true;
 }
 
@@ -512,7 +507,7 @@ void HttpServer::work_slow()
         Exchange* exchange = nullptr;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !slow_jobs_.empty() || slow_quit_; });
+            slow_ready_.wait(lock, [this] { return !slow_jobs_.empty() || slow_quit_; });
             if (slow_jobs_.empty())
                 return;
             exchange = slow_jobs_.front();

@@ -115,10 +115,15 @@ private:
     std::unordered_set<Exchange*> reading_;
 
     std::mutex mutex_;
+    // For the serving thread: stop() was called, or the last request ended after it.
     std::condition_variable changed_;
-    bool stop_requested_ = false;
+    // For the slow threads: a job is queued, or they are to quit.
+    std::condition_variable slow_ready_;
+    // Set under mutex_, read without it.
+    std::atomic<bool> stop_requested_ = false;
     bool slow_quit_ = false;
-    std::size_t in_flight_ = 0;
+    // Requests begun and not yet ended.
+    std::atomic<std::size_t> in_flight_ = 0;
     std::deque<Exchange*> slow_jobs_;
     std::size_t slow_taken_ = 0;
     std::map<std::string, std::size_t> slow_by_address_;

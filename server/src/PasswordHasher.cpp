@@ -29,9 +29,29 @@ PasswordHasher::PasswordHasher(HashCost cost, std::size_t concurrent)
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
-    char secret[33];
-    randombytes_buf(secret, sizeof secret - 1);
-    dummy_ = hash_now(std::string_view(secret, sizeof secret - 1));
+    dummy_ = dummy_hash();
+}
+
+// A stored hash of this hasher's cost with a random salt and a random digest,
+// which no password matches: written out rather than computed, so that making
+// a hasher costs no hash (the game opens one at every start).
+std::string PasswordHasher::dummy_hash() const
+{
+    auto base64 = [](const unsigned char* bytes, std::size_t size) {
+        std::string text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+        sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+        text.resize(text.find('\0'));
+        return text;
+    };
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    unsigned char digest[32];
+    randombytes_buf(salt, sizeof salt);
+    randombytes_buf(digest, sizeof digest);
+    std::string dummy = "$argon2id$v=19$m=" + std::to_string(memlimit_ / 1024) + ",t=" + std::to_string(opslimit_)
+        + ",p=1$" + base64(salt, sizeof salt) + "$" + base64(digest, sizeof digest);
+    if (needs_rehash(dummy))
+        throw std::runtime_error("the dummy password hash is not of the hasher's cost");
+    return dummy;
 }
 
 std::string PasswordHasher::hash_now(std::string_view password) const

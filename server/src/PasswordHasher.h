@@ -26,6 +26,7 @@ public:
 
 private:
     std::string hash_now(std::string_view password) const;
+    std::string dummy_hash() const;
 
     unsigned long long opslimit_;
     std::size_t memlimit_;

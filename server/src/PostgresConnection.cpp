@@ -115,11 +115,18 @@ PostgresConnection::Result PostgresConnection::checked(pg_result* raw) const
 
 PostgresConnection::Result PostgresConnection::query(const char* sql, const std::vector<std::string>& params)
 {
+    auto name = prepared_.find(sql);
+    if (name == prepared_.end()) {
+        std::string next = "s" + std::to_string(prepared_.size());
+        // The parameters' types are inferred, as for a statement sent whole.
+        checked(PQprepare(connection_, next.c_str(), sql, static_cast<int>(params.size()), nullptr));
+        name = prepared_.emplace(sql, std::move(next)).first;
+    }
     std::vector<const char*> values;
     for (const auto& param : params)
         values.push_back(param.c_str());
-    return checked(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-        nullptr, 0));
+    return checked(PQexecPrepared(connection_, name->second.c_str(), static_cast<int>(values.size()), values.data(),
+        nullptr, nullptr, 0));
 }
 
 void PostgresConnection::exec(const char* sql) { checked(PQexec(connection_, sql)); }

@@ -2,6 +2,7 @@
 
 #include "RowAccess.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +57,15 @@ private:
     };
     using Result = std::unique_ptr<pg_result, ResultDeleter>;
 
+    // Runs one statement, prepared on this connection at its first use: `sql`
+    // is a string literal, and known by its address.
     Result query(const char* sql, const std::vector<std::string>& params);
     Result checked(pg_result* result) const;
     void each_id_and_cells(const Result& result, const Take& take) const;
 
     pg_conn* connection_ = nullptr;
+    // The names of the statements prepared so far.
+    std::map<const char*, std::string> prepared_;
 };
 
 } // namespace pingxi::tables

@@ -69,11 +69,17 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file)
         throw StoreFailure("cannot open " + file.string() + ": " + error);
     // WAL lets readers run beside the writer; NORMAL syncs at checkpoints,
     // which keeps every commit through a crash of the process.
-    exec("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-         "PRAGMA foreign_keys = ON;");
+    exec_script("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                "PRAGMA foreign_keys = ON;");
 }
 
 void SqliteConnection::exec(const char* sql)
+{
+    if (!statement(sql).run())
+        fail(sql);
+}
+
+void SqliteConnection::exec_script(const char* sql)
 {
     std::string error;
     if (!db_.exec(sql, &error))
@@ -82,10 +88,13 @@ void SqliteConnection::exec(const char* sql)
 
 void SqliteConnection::create_schema()
 {
-    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) {
-        c.exec(schema);
-        c.fix_save_columns();
-    });
+    in_transaction(*this, "BEGIN IMMEDIATE", [](SqliteConnection& c) { c.create_tables(); });
+}
+
+void SqliteConnection::create_tables()
+{
+    exec_script(schema);
+    fix_save_columns();
 }
 
 sqlite::Statement& SqliteConnection::statement(const char* sql)

@@ -15,8 +15,16 @@ class SqliteConnection final : public RowAccess {
 public:
     explicit SqliteConnection(const std::filesystem::path& file);
 
+    // Runs one statement without parameters (BEGIN, COMMIT, a pragma), kept
+    // prepared under its address: `sql` is a string literal.
     void exec(const char* sql);
+    // Runs one or more statements, parsed anew.
+    void exec_script(const char* sql);
+    // The service's tables, each made when missing, in a transaction of its own.
     void create_schema();
+    // The same inside the caller's open transaction, for one that changes an
+    // older layout into this one and must commit or roll back as a whole.
+    void create_tables();
 
     std::optional<Header> header(std::string_view table) override;
     void put_header(std::string_view table, const Header& header) override;

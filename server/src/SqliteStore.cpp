@@ -38,11 +38,13 @@ void SqliteStore::submit(const std::function<void(SqliteConnection&)>& work)
     PendingWrite mine{&work, nullptr};
     std::unique_lock lock(queue_mutex_);
     queue_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            committed_.wait(lock);
-            continue;
-        }
+    if (committing_) {
+        // Woken once: committed by another thread, or made the next to commit.
+        lock.unlock();
+        mine.woken.acquire();
+        lock.lock();
+    }
+    if (!mine.done) {
         // This thread commits everything queued so far, its own write included.
         committing_ = true;
         std::vector<PendingWrite*> batch;
@@ -50,11 +52,19 @@ void SqliteStore::submit(const std::function<void(SqliteConnection&)>& work)
         lock.unlock();
         commit_batch(batch);
         lock.lock();
-        committing_ = false;
-        for (auto* pending : batch)
+        for (auto* pending : batch) {
             pending->done = true;
-        committed_.notify_all();
+            if (pending != &mine)
+                pending->woken.release();
+        }
+        // The first of those that queued meanwhile commits the next batch;
+        // it takes over committing_ as it stands.
+        if (!queue_.empty())
+            queue_.front()->woken.release();
+        else
+            committing_ = false;
     }
+    lock.unlock();
     if (mine.error)
         std::rethrow_exception(mine.error);
 }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -54,14 +55,18 @@ private:
         const std::function<void(SqliteConnection&)>* work;
         std::exception_ptr error;
         bool done = false;
+        // Released once, by the thread that committed it or that hands this
+        // one the next batch to commit.
+        std::binary_semaphore woken{0};
     };
     // Queues the write and returns once it is committed, or throws its failure.
     void submit(const std::function<void(SqliteConnection&)>& work);
     void commit_batch(const std::vector<PendingWrite*>& batch);
     void checkpoint_until_stopped(std::stop_token stop);
 
+    // Writes waiting for a commit; a thread commits the batch while
+    // committing_, and the next batch waits for it.
     std::mutex queue_mutex_;
-    std::condition_variable committed_;
     std::vector<PendingWrite*> queue_;
     bool committing_ = false;
     SqliteConnection writer_;

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/data_folder.h"
-#include "platform/location/gpsd_source.h"
+#include "platform/gpsd/gpsd_source.h"
 #include "platform/sdl/ttf_glyph_source.h"
 
 #include <charconv>

@@ -1,8 +1,15 @@
 #include "platform/log.h"
 
+#include <mutex>
+
 namespace pingxi {
 
 namespace {
+
+// A log may be written from more than one thread (the in-process table
+// store answers logins on a thread of its own): one line at a time.
+std::mutex writing;
+
 const char* prefix(Log::Level level)
 {
     switch (level) {
@@ -22,6 +29,7 @@ Log::~Log()
 
 void Log::write(Level level, std::string_view line)
 {
+    std::lock_guard lock(writing);
     if (to_stderr_ && level >= stderr_level_)
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
     if (file_) {
@@ -47,6 +55,7 @@ bool Log::open_file(const std::filesystem::path& path)
 
 bool Log::contains(std::string_view fragment) const
 {
+    std::lock_guard lock(writing);
     for (const auto& line : lines_)
         if (line.find(fragment) != std::string::npos)
             return true;

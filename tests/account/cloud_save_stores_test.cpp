@@ -450,6 +450,96 @@ TEST_P(CloudSaveStores, EveryStoreKeepsTheSaveRowsRules)
     EXPECT_EQ(ask(*tables, [&] { tables->get_objects("AccountData", "Account", "rowan"); }), stored);
 }
 
+// The access rules answer alike on every store: what a client may not read
+// or write fails with nothing handed out, a name is one name however its
+// letters are typed, and a login attempt ends the session before it.
+TEST_P(CloudSaveStores, EveryStoreKeepsTheAccessRules)
+{
+    Log log;
+    log.set_stderr(false);
+    log.set_capture(true);
+    const auto tables = cloud->client(log);
+    const auto vera = ask(*tables, [&] { tables->register_account("vera", "pw-vera"); });
+    ASSERT_TRUE(vera);
+    ASSERT_EQ((*vera)["registered"], true) << *vera;
+    ASSERT_TRUE(ask(*tables, [&] { tables->create_object("AccountData", R"({"Account":"vera","MPX01":1})"); }));
+    const auto will = ask(*tables, [&] { tables->register_account("ＷＩＬＬ", "pw-will"); });
+    ASSERT_TRUE(will);
+    EXPECT_EQ(*will, json::parse(R"({"name":"will","registered":true})")) << "full-width letters fold to the name";
+
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+    };
+    const Case refused[] = {
+        {"another account's row", [&] { tables->get_objects("AccountData", "Account", "vera"); }},
+        {"save rows by another field", [&] { tables->get_objects("AccountData", "MPX01", "1"); }},
+        {"another account's row written",
+            [&] { tables->update_objects("AccountData", "Account", "vera", R"({"Account":"vera","MPX01":2})"); }},
+        {"a row written for another account", [&] { tables->create_object("AccountData", R"({"Account":"vera"})"); }},
+        {"the Account table", [&] { tables->get_table("Account"); }},
+        {"a content table written", [&] { tables->create_object("NorTalk", R"({"編號":0})"); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto answered = ask(*tables, c.operation);
+        EXPECT_FALSE(answered) << *answered;
+    }
+    EXPECT_EQ(ask(*tables, [&] { tables->get_objects("AccountData", "Account", "will"); }), json::array())
+        << "will has no row yet";
+    const auto again = ask(*tables, [&] { tables->register_account("Will", "other"); });
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["error"], "name taken");
+
+    const auto login = ask(*tables, [&] { tables->login("VERA", "pw-vera"); });
+    ASSERT_TRUE(login);
+    EXPECT_EQ(*login, json::parse(R"({"name":"vera","accepted":true})"));
+    EXPECT_EQ(ask(*tables, [&] { tables->get_table("AccountData"); }), json::array({save_row("vera", {{"MPX01", 1}})}))
+        << "her row as she left it; the whole table is her row alone";
+    const auto wrong = ask(*tables, [&] { tables->login("vera", "wrong"); });
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ((*wrong)["accepted"], false);
+    EXPECT_FALSE(ask(*tables, [&] { tables->get_objects("AccountData", "Account", "vera"); }))
+        << "the failed attempt ended her session";
+}
+
+// A registration is refused alike on every store, with the same reason.
+TEST_P(CloudSaveStores, EveryStoreRefusesTheSameRegistrations)
+{
+    Log log;
+    log.set_stderr(false);
+    log.set_capture(true);
+    const auto tables = cloud->client(log);
+    const auto alice = ask(*tables, [&] { tables->register_account("alice", "pw-alice"); });
+    ASSERT_TRUE(alice);
+    ASSERT_EQ((*alice)["registered"], true) << *alice;
+
+    struct Case {
+        const char* name;
+        std::string account;
+        std::string password;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the name taken, in capitals", "ALICE", "pw", "name taken"},
+        {"a name that looks like a taken one", "a1ice", "pw", "name taken"},
+        {"white space at the name's end", "bob ", "pw", "bad name"},
+        {"a name over 64 bytes", std::string(65, 'b'), "pw", "bad name"},
+        {"an empty password", "bob", "", "bad password"},
+        {"a password over 1024 bytes", "bob", std::string(1025, 'p'), "bad password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answered = ask(*tables, [&] { tables->register_account(c.account, c.password); });
+        ASSERT_TRUE(answered);
+        EXPECT_EQ((*answered)["registered"], false) << *answered;
+        EXPECT_EQ((*answered)["error"], c.error) << *answered;
+    }
+    const auto exists = ask(*tables, [&] { tables->account_exists("bob"); });
+    ASSERT_TRUE(exists);
+    EXPECT_EQ((*exists)["exists"], false) << "no refused registration made an account";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CloudSaveStores,
     ::testing::Values(StoreKind::in_process, StoreKind::service_sqlite, StoreKind::service_postgres), store_name);
 

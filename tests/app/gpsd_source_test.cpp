@@ -1,6 +1,6 @@
 // The gpsd source against a daemon of our own on loopback: reports that
 // libgps's reader would loop on are read line by line and skipped.
-#include "platform/location/gpsd_source.h"
+#include "platform/gpsd/gpsd_source.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/location/gpx_replay.h"
-#include "platform/location/gpx_track.h"
+#include "platform/gpx/gpx_replay.h"
+#include "platform/gpx/gpx_track.h"
 #include "platform/location/keyboard_walk.h"
 #include "platform/location/map_projection.h"
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -76,6 +77,13 @@ protected:
         EXPECT_TRUE(log.contains(reason)) << (log.lines().empty() ? "nothing logged" : log.lines().back());
     }
 
+    // A new account, whose session the store then holds.
+    void register_as(SqliteTables& tables, const std::string& name, const std::string& password)
+    {
+        tables.register_account(name, password);
+        EXPECT_EQ(answer(tables)["registered"], true) << name;
+    }
+
     // A whole save row: the account, then its 24 progress cells, those not named at 0.
     static json save_row(const std::string& account, const std::map<std::string, int>& progress = {})
     {
@@ -95,17 +103,18 @@ protected:
 
 TEST_F(SqliteTablesTest, ResponsesWaitForDeliverAndReachEverySubscriber)
 {
+    write_content("Visitors.csv", "name,note\namy,pw\n");
     auto tables = open();
     ASSERT_TRUE(tables);
     std::vector<std::string> second;
     const auto subscription = tables->subscribe([&](const TableResponse& r) { second.push_back(r.table); });
 
-    tables->create_object("Visitors", R"({"name":"amy","note":"pw"})");
+    tables->get_objects("Visitors", "name", "amy");
     EXPECT_TRUE(responses.empty());
     EXPECT_TRUE(second.empty());
     tables->deliver();
     ASSERT_EQ(responses.size(), 1u);
-    EXPECT_EQ(responses[0].kind, QueryKind::create_object);
+    EXPECT_EQ(responses[0].kind, QueryKind::get_objects);
     EXPECT_EQ(responses[0].table, "Visitors");
     EXPECT_EQ(second, std::vector<std::string>{"Visitors"});
 
@@ -160,20 +169,16 @@ TEST_F(SqliteTablesTest, AStoreThatCannotBeUsedIsSetAsideAndAFreshOneSeeded)
     }
 }
 
+// Content tables are read by anyone and written by nobody; the save row is
+// written by its own account, and every write answers with the row.
 TEST_F(SqliteTablesTest, EveryOperationAnswersWithItsRows)
 {
+    write_content("Visitors.csv", "name,note,level\namy,x1234,1\nbob,pw,3\ncat,,5\n");
     auto tables = open();
     ASSERT_TRUE(tables);
 
-    tables->create_object("Visitors", R"({"name":"amy","note":"1234"})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy","1234"]])")) << "digits sent as text stay text";
-    tables->create_object("Visitors", R"({"name":"bob","note":"pw","level":3})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
-    tables->create_object("Visitors", R"({"level":5,"name":"cat"})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["cat","",5]])")) << "cells go by the header, not the key order";
-    EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy","1234"],["bob","pw",3],["cat","",5]])"));
+    EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy","x1234",1],["bob","pw",3],["cat","",5]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::get_table);
-
     tables->get_objects("Visitors", "name", "bob");
     EXPECT_EQ(answer(*tables), json::parse(R"([["bob","pw",3]])"));
     EXPECT_EQ(responses.back().kind, QueryKind::get_objects);
@@ -184,33 +189,46 @@ TEST_F(SqliteTablesTest, EveryOperationAnswersWithItsRows)
     tables->get_objects("Visitors", "no such field", "amy");
     EXPECT_EQ(answer(*tables), json::array());
 
-    tables->update_objects("Visitors", "name", "amy", R"({"note":"new","level":1})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy","new",1]])"));
+    tables->create_object("Visitors", R"({"name":"dan","note":"x"})");
+    expect_refused(*tables, "content tables are read-only");
+    tables->update_objects("Visitors", "name", "amy", R"({"note":"new"})");
+    expect_refused(*tables, "content tables are read-only");
+    EXPECT_EQ(table(*tables, "Visitors").size(), 3u);
+
+    register_as(*tables, "amy", "pw-amy");
+    tables->create_object("AccountData", R"({"Account":"amy","MPX01":1})");
+    EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"MPX01", 1}})}));
+    EXPECT_EQ(responses.back().kind, QueryKind::create_object);
+    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","PXI02":1})");
+    EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"MPX01", 1}, {"PXI02", 1}})}));
     EXPECT_EQ(responses.back().kind, QueryKind::update_objects);
-    tables->update_objects("Visitors", "name", "dan", R"({"name":"dan","note":"x"})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["dan","x"]])")) << "created when none matches";
-    EXPECT_EQ(table(*tables, "Visitors"),
-        json::parse(R"([["amy","new",1],["bob","pw",3],["cat","",5],["dan","x"]])"));
+    register_as(*tables, "dan", "pw-dan");
+    tables->update_objects("AccountData", "Account", "dan", R"({"Account":"dan","MPX03":2})");
+    EXPECT_EQ(answer(*tables), json::array({save_row("dan", {{"MPX03", 2}})})) << "created when none matches";
 }
 
+// An account's update rewrites its own row alone, and numbers stay numbers.
 TEST_F(SqliteTablesTest, UpdateRewritesEveryMatchingRowAndKeepsNumbers)
 {
     auto tables = open();
     ASSERT_TRUE(tables);
-    const std::string record = R"({"Player":"amy","MPX01":2,"MPX02":0,"PXI01":1})";
-    tables->create_object("Scores", record);
-    tables->create_object("Scores", R"({"Player":"bob","MPX01":1})");
-    tables->create_object("Scores", record);
-    tables->deliver();
+    register_as(*tables, "bob", "pw-bob");
+    tables->create_object("AccountData", R"({"Account":"bob","MPX01":1})");
+    answer(*tables);
+    register_as(*tables, "amy", "pw-amy");
+    tables->create_object("AccountData", R"({"Account":"amy","MPX01":2,"MPX02":0,"PXI01":1})");
+    answer(*tables);
 
-    tables->update_objects("Scores", "Player", "amy", R"({"Player":"amy","MPX02":2})");
-    EXPECT_EQ(answer(*tables), json::parse(R"([["amy",2,2,1],["amy",2,2,1]])"));
-    tables->get_objects("Scores", "Player", "amy");
+    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX02":2})");
+    EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"MPX01", 2}, {"MPX02", 2}, {"PXI01", 1}})}));
+    tables->get_objects("AccountData", "Account", "amy");
     const json rows = answer(*tables);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0][1].is_number_integer());
     EXPECT_EQ(rows[0][1], 2);
-    EXPECT_EQ(table(*tables, "Scores")[1], json::parse(R"(["bob",1])"));
+    tables->login("bob", "pw-bob");
+    answer(*tables);
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("bob", {{"MPX01", 1}})}));
 }
 
 TEST_F(SqliteTablesTest, AbsentTableReadsAsNoRows)
@@ -226,24 +244,25 @@ TEST_F(SqliteTablesTest, BadInputFailsWithoutAnswerOrChange)
 {
     auto tables = open();
     ASSERT_TRUE(tables);
-    tables->create_object("T", R"({"a":"kept"})");
-    tables->deliver();
+    register_as(*tables, "amy", "pw-amy");
+    tables->create_object("AccountData", R"({"Account":"amy","MPX01":1})");
+    answer(*tables);
 
     struct Case {
         const char* record;
         std::string table;
         std::string reason;
     };
-    const std::string huge = R"({"a":")" + std::string(2 << 20, 'x') + R"("})";
+    const std::string huge = R"({"Account":")" + std::string(2 << 20, 'x') + R"("})";
     const Case cases[] = {
-        {"{\"a\":", "T", "record is not a JSON object"},
-        {"[1,2]", "T", "record is not a JSON object"},
-        {"\"text\"", "T", "record is not a JSON object"},
-        {R"({"a":[1]})", "T", "field \"a\" holds an array or object"},
-        {R"({"":1})", "T", "field name is empty"},
-        {huge.c_str(), "T", "record is larger than"},
-        {R"({"a":1})", "", "table name is empty"},
-        {R"({"a":1})", std::string(300, 't'), "table name is longer than"},
+        {"{\"a\":", "AccountData", "the body is not JSON"},
+        {"[1,2]", "AccountData", "a record is a JSON object"},
+        {"\"text\"", "AccountData", "a record is a JSON object"},
+        {R"({"Account":"amy","MPX01":[1]})", "AccountData", "\"MPX01\" is a whole number of 0 or more"},
+        {R"({"":1})", "AccountData", "\"\" is not a field of the save record"},
+        {huge.c_str(), "AccountData", "HTTP 413"},
+        {R"({"a":1})", "", "HTTP 404: not found"},
+        {R"({"a":1})", std::string(300, 't'), "bad table name"},
     };
     for (const auto& c : cases) {
         for (bool update : {false, true}) {
@@ -251,7 +270,7 @@ TEST_F(SqliteTablesTest, BadInputFailsWithoutAnswerOrChange)
             log.clear();
             responses.clear();
             if (update)
-                tables->update_objects(c.table, "a", "kept", c.record);
+                tables->update_objects(c.table, "Account", "amy", c.record);
             else
                 tables->create_object(c.table, c.record);
             tables->deliver();
@@ -259,18 +278,17 @@ TEST_F(SqliteTablesTest, BadInputFailsWithoutAnswerOrChange)
             EXPECT_TRUE(log.contains(c.reason)) << (log.lines().empty() ? "" : log.lines().back());
         }
     }
-    EXPECT_EQ(table(*tables, "T"), json::parse(R"([["kept"]])"));
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy", {{"MPX01", 1}})}));
 }
 
 TEST_F(SqliteTablesTest, SqlLookingInputIsStoredLiterally)
 {
-    auto tables = open();
-    ASSERT_TRUE(tables);
     const std::string name = "x'); DROP TABLE store_row; --";
     const std::string value = "' OR '1'='1";
-    tables->create_object("Visitors", R"({"account":"amy"})");
-    tables->create_object(name, json{{"account", value}, {"it's", "\"; DELETE FROM store_table; --"}}.dump());
-    tables->deliver();
+    write_content("Visitors.csv", "account\namy\n");
+    write_content(name + ".csv", "account,it's\n" + value + ",\"\"\"; DELETE FROM store_table; --\"\n");
+    auto tables = open();
+    ASSERT_TRUE(tables);
 
     tables->get_objects(name, "account", value);
     EXPECT_EQ(answer(*tables), json::parse(R"([["' OR '1'='1", "\"; DELETE FROM store_table; --"]])"));
@@ -278,6 +296,8 @@ TEST_F(SqliteTablesTest, SqlLookingInputIsStoredLiterally)
     tables->get_objects("Visitors", "account", value);
     EXPECT_EQ(answer(*tables), json::array());
     EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy"]])"));
+    tables->get_objects("Visitors", "account' OR '1'='1", "amy");
+    EXPECT_EQ(answer(*tables), json::array());
 }
 
 TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
@@ -293,8 +313,6 @@ TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
         EXPECT_EQ(table(*tables, "NorTalk"), json::array()) << "a malformed file loads nothing";
         EXPECT_EQ(table(*tables, "notes"), json::array());
         EXPECT_TRUE(log.contains((dir / "content" / "tables" / "NorTalk.csv").string() + ":2: a quoted field never closes"));
-        tables->update_objects("Shop", "店名", "礦坑咖啡", R"({"營業":1})");
-        tables->deliver();
     }
 
     log.clear();
@@ -303,7 +321,7 @@ TEST_F(SqliteTablesTest, SeedsMissingTablesFromContentAndKeepsStoredOnes)
     auto tables = open(database);
     ASSERT_TRUE(tables);
     EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎,\n來到平溪"]])")) << "a table still missing is loaded";
-    EXPECT_EQ(table(*tables, "Shop")[1], json::parse(R"(["礦坑咖啡",1,-3])")) << "a stored table is kept as it is";
+    EXPECT_EQ(table(*tables, "Shop")[1], json::parse(R"(["礦坑咖啡",0,-3])")) << "a stored table is kept as it is";
     EXPECT_TRUE(log.contains("Shop.csv:2: a quoted field never closes (content table Shop left as it was)"));
 }
 
@@ -318,8 +336,9 @@ TEST_F(SqliteTablesTest, AnEditedContentFileIsStoredAgainAtTheNextStart)
     {
         auto tables = open(database);
         ASSERT_TRUE(tables);
-        tables->create_object("Visitors", R"({"account":"amy"})");
-        tables->deliver();
+        register_as(*tables, "amy", "pw-amy");
+        tables->create_object("AccountData", R"({"Account":"amy","MPX01":2})");
+        answer(*tables);
     }
     write_content("NorTalk.csv", "編號,句1\n0,歡迎來到菁桐\n1,再見\n");
     log.clear();
@@ -328,7 +347,9 @@ TEST_F(SqliteTablesTest, AnEditedContentFileIsStoredAgainAtTheNextStart)
         ASSERT_TRUE(tables);
         EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎來到菁桐"],[1,"再見"]])"));
         EXPECT_EQ(table(*tables, "Shop"), json::parse(R"([["老街茶行",1]])"));
-        EXPECT_EQ(table(*tables, "Visitors"), json::parse(R"([["amy"]])"));
+        tables->login("amy", "pw-amy");
+        answer(*tables);
+        EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy", {{"MPX01", 2}})}));
         EXPECT_TRUE(log.contains("content table NorTalk stored again, its file changed"));
         EXPECT_FALSE(log.contains("Shop"));
     }
@@ -340,10 +361,9 @@ TEST_F(SqliteTablesTest, AnEditedContentFileIsStoredAgainAtTheNextStart)
 
 TEST_F(SqliteTablesTest, ReplaceTableSwapsHeaderAndRows)
 {
+    write_content("NorAnswer.csv", "編號,答1,答2\nold,舊,舊\n");
     auto tables = open();
     ASSERT_TRUE(tables);
-    tables->create_object("NorAnswer", R"({"編號":"old","答1":"舊","答2":"舊"})");
-    tables->deliver();
 
     ASSERT_TRUE(tables->replace_table("NorAnswer", CsvTable{{"label", "first"}, {{"q0", "好"}, {"q1"}}}));
     EXPECT_EQ(table(*tables, "NorAnswer"), json::parse(R"([["q0","好"],["q1"]])"));
@@ -354,6 +374,8 @@ TEST_F(SqliteTablesTest, ReplaceTableSwapsHeaderAndRows)
 
     EXPECT_FALSE(tables->replace_table("", CsvTable{}));
     EXPECT_TRUE(log.contains("table name is empty"));
+    EXPECT_FALSE(tables->replace_table("AccountData", CsvTable{{"Account"}, {{"amy"}}}));
+    EXPECT_TRUE(log.contains("content table AccountData not replaced: it holds players' data, not content"));
 }
 
 TEST_F(SqliteTablesTest, AccountsAreRegisteredCheckedAndLoggedInByLowerCaseName)
@@ -403,8 +425,8 @@ TEST_F(SqliteTablesTest, PasswordsAreKeptOnlyAsHashesAndAccountsPersist)
         std::string error;
         auto db = sqlite::Database::open(database.string(), error);
         ASSERT_TRUE(db.is_open()) << error;
-        auto dump = db.prepare("SELECT name, password_hash FROM store_account UNION ALL "
-                               "SELECT name, header FROM store_table UNION ALL SELECT table_name, cells FROM store_row");
+        auto dump = db.prepare("SELECT name, password_hash FROM account UNION ALL SELECT account, token_hash FROM session "
+                               "UNION ALL SELECT name, header FROM store_table UNION ALL SELECT table_name, cells FROM store_row");
         int accounts = 0;
         while (dump.step_row()) {
             EXPECT_EQ(dump.column_text(1).find("Secret1"), std::string::npos) << dump.column_text(1);
@@ -430,10 +452,11 @@ TEST_F(SqliteTablesTest, BadAccountInputIsRefusedWithAReason)
         std::string error;
     };
     const Case cases[] = {
-        {"", "pw", "account name is empty"},
-        {std::string(300, 'a'), "pw", "account name is longer than 256 bytes"},
-        {"amy", "", "password is empty"},
-        {"amy", std::string(300, 'p'), "password is longer than 256 bytes"},
+        {"", "pw", "bad name"},
+        {std::string(65, 'a'), "pw", "bad name"},
+        {" amy", "pw", "bad name"},
+        {"amy", "", "bad password"},
+        {"amy", std::string(1025, 'p'), "bad password"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -445,7 +468,7 @@ TEST_F(SqliteTablesTest, BadAccountInputIsRefusedWithAReason)
         EXPECT_EQ(answer(*tables)["error"], "invalid credentials");
     }
     tables->account_exists("");
-    expect_refused(*tables, "account exists failed: account name is empty");
+    expect_refused(*tables, "account exists failed: HTTP 404");
 }
 
 TEST_F(SqliteTablesTest, AccountTableIsNeverReadOrWrittenAsATable)
@@ -454,7 +477,7 @@ TEST_F(SqliteTablesTest, AccountTableIsNeverReadOrWrittenAsATable)
     ASSERT_TRUE(tables);
     tables->register_account("amy", "Secret1");
     settle(*tables);
-    const std::string reason = "use the account operations";
+    const std::string reason = "the Account table is not served";
     tables->get_table("Account");
     expect_refused(*tables, reason);
     tables->get_objects("Account", "account", "amy");
@@ -473,7 +496,7 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
 {
     auto tables = open();
     ASSERT_TRUE(tables);
-    const std::string no_session = "no session: log in first";
+    const std::string no_session = "session required";
     tables->get_objects("AccountData", "Account", "amy");
     expect_refused(*tables, no_session);
     tables->create_object("AccountData", R"({"Account":"amy","MPX01":0})");
@@ -495,11 +518,11 @@ TEST_F(SqliteTablesTest, SaveRowsAreOnlyTheSessionAccountsOwn)
     tables->get_objects("AccountData", "Account", "amy");
     EXPECT_EQ(answer(*tables), json::array({save_row("amy")}));
     tables->get_objects("AccountData", "Account", "bob");
-    expect_refused(*tables, "only the session account's own row may be read");
+    expect_refused(*tables, "only your own save row");
     tables->get_objects("AccountData", "MPX01", "2");
-    expect_refused(*tables, "only the session account's own row may be read");
+    expect_refused(*tables, "only your own save row");
 
-    const std::string not_own = "only the session account's own row may be written";
+    const std::string not_own = "only your own save row";
     struct Write {
         const char* field;
         const char* value;
@@ -591,31 +614,138 @@ TEST_F(SqliteTablesTest, ShippedContentLoadsWithEveryCellTheStoryReads)
 namespace pingxi {
 namespace {
 
-// A store written before the save row had fixed columns: the row holds only
-// the fields once sent, in their order, and a column the service does not
-// know. Its progress stays; a write fills in the rest.
-TEST_F(SqliteTablesTest, AnOlderSaveRowKeepsItsProgressAndGainsTheMissingCells)
+// A data folder's store as the in-process store kept it before it ran on
+// the table service's store: rows by table and position, accounts with their
+// argon2id hashes beside them, no sessions.
+constexpr const char* earlier_layout = R"(
+CREATE TABLE store_table (name TEXT PRIMARY KEY, header TEXT NOT NULL);
+CREATE TABLE store_row (
+    table_name TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    cells TEXT NOT NULL,
+    PRIMARY KEY (table_name, position));
+CREATE TABLE store_source (name TEXT PRIMARY KEY, digest TEXT NOT NULL);
+CREATE TABLE store_account (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL);
+)";
+
+// Two accounts ("pw-amy", "pw-bob", hashed as that store hashed them), their
+// save rows (one written before the save row had fixed columns: the fields
+// once sent, in their order, and a column the service does not know; amy has
+// a second row with a count kept as text), and a content table.
+void write_earlier_store(const std::filesystem::path& file)
 {
-    const auto file = dir / "tables.db";
+    std::string error;
+    sqlite::Database db = sqlite::Database::open(file.string(), error);
+    ASSERT_TRUE(db.is_open()) << error;
+    ASSERT_TRUE(db.exec(earlier_layout, &error)) << error;
+    ASSERT_TRUE(db.exec(R"(
+INSERT INTO store_account VALUES
+    ('amy', '$argon2id$v=19$m=65536,t=2,p=1$PDfbGjpz421/4jvToyBRtw$vw4eqAuFICtMG8y/oPApg/xaZs3amwDtRL9UJoDYV5M'),
+    ('bob', '$argon2id$v=19$m=65536,t=2,p=1$ndTDpWzdg5SnXFTDkHsyIw$YhyJoc+wFdN8//rjw1IzB7f0D+2iWdiFiDdQWwPEqOc');
+INSERT INTO store_table VALUES ('AccountData', '["PXP01","Account","MPX01","Note"]'), ('NorTalk', '["編號","句1"]');
+INSERT INTO store_row VALUES
+    ('AccountData', 0, '[1,"amy",2,"x"]'),
+    ('NorTalk', 0, '[0,"歡迎"]'),
+    ('AccountData', 1, '[0,"bob",1]'),
+    ('NorTalk', 1, '[1,"再見"]'),
+    ('AccountData', 2, '[0,"amy","3"]');
+)", &error)) << error;
+}
+
+std::string bytes_of(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A player's data folder from before: the next start moves it into the
+// service's layout and the player logs in and finds the save as it was.
+TEST_F(SqliteTablesTest, AStoreOfTheEarlierLayoutIsMovedWithItsAccountsAndSaves)
+{
+    const auto file = dir / "data" / "tables.db";
+    std::filesystem::create_directories(file.parent_path());
+    write_earlier_store(file);
+    const std::string earlier = bytes_of(file);
     {
         auto tables = open(file);
-        ASSERT_TRUE(tables);
-        ASSERT_TRUE(tables->replace_table("AccountData", CsvTable{{"PXP01", "Account", "MPX01", "Note"}, {{"1", "amy", "2", "x"}}}));
-        tables->register_account("amy", "pw-amy");
-        ASSERT_EQ(answer(*tables)["registered"], true);
+        ASSERT_TRUE(tables) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+        EXPECT_TRUE(log.contains("moved into the table service's layout (accounts: 2, save rows: 2)"));
+        EXPECT_TRUE(log.contains("the save rows' columns Note are not the save record's"));
+
+        EXPECT_EQ(table(*tables, "NorTalk"), json::parse(R"([[0,"歡迎"],[1,"再見"]])"));
+        tables->login("amy", "pw-amy");
+        ASSERT_EQ(answer(*tables)["accepted"], true);
+        tables->get_objects("AccountData", "Account", "amy");
+        EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"PXP01", 1}, {"MPX01", 3}})}))
+            << "her two rows are one, each cell at the larger value";
+        tables->create_object("AccountData", R"({"Account":"amy"})");
+        expect_refused(*tables, "the account has its save row; update it");
+        tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":1,"MPX02":2})");
+        EXPECT_EQ(answer(*tables), json::array({save_row("amy", {{"PXP01", 1}, {"MPX01", 3}, {"MPX02", 2}})}));
+        tables->register_account("AMY", "another");
+        EXPECT_EQ(answer(*tables)["error"], "name taken");
+        tables->login("bob", "pw-bob");
+        ASSERT_EQ(answer(*tables)["accepted"], true);
+        EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("bob", {{"MPX01", 1}})}));
     }
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with("tables.db.earlier-layout-")) {
+            ++kept;
+            EXPECT_EQ(bytes_of(entry.path()), earlier) << "the earlier file is kept as it was";
+        }
+    EXPECT_EQ(kept, 1);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".migrating"));
+
+    log.clear();
     auto tables = open(file);
     ASSERT_TRUE(tables);
+    EXPECT_FALSE(log.contains("layout")) << "moved once";
     tables->login("amy", "pw-amy");
     ASSERT_EQ(answer(*tables)["accepted"], true);
-    tables->create_object("AccountData", R"({"Account":"amy"})");
-    expect_refused(*tables, "the account has its save row; update it");
-    tables->update_objects("AccountData", "Account", "amy", R"({"Account":"amy","MPX01":1,"MPX02":2})");
-    // The old columns in their place, then the save row's others in its order.
-    json expected = json::array({1, "amy", 2, "x", 2});
-    while (expected.size() < 26)
-        expected.push_back(0);
-    EXPECT_EQ(answer(*tables), json::array({expected}));
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy", {{"PXP01", 1}, {"MPX01", 3}, {"MPX02", 2}})}));
+}
+
+// A move that cannot be made (here its copy has nowhere to go) changes
+// nothing: the earlier file stays byte for byte, and the log says why.
+TEST_F(SqliteTablesTest, AMoveThatFailsLeavesTheEarlierStoreAsItWas)
+{
+    const auto file = dir / "tables.db";
+    write_earlier_store(file);
+    const std::string earlier = bytes_of(file);
+    std::filesystem::create_directories(file.string() + ".migrating/in-the-way");
+
+    EXPECT_FALSE(open(file));
+    EXPECT_TRUE(log.contains("earlier layout, which cannot be moved into the table service's")) << log.lines().back();
+    EXPECT_TRUE(log.contains("the file is left as it was"));
+    EXPECT_EQ(bytes_of(file), earlier);
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(std::filesystem::exists(file.string() + side)) << side;
+
+    std::filesystem::remove_all(file.string() + ".migrating");
+    auto tables = open(file);
+    ASSERT_TRUE(tables);
+    tables->login("bob", "pw-bob");
+    EXPECT_EQ(answer(*tables)["accepted"], true);
+}
+
+// A start killed during the move leaves its half-made copy; the next start
+// makes the move again from the earlier file.
+TEST_F(SqliteTablesTest, AMoveCutShortIsMadeAgainAtTheNextStart)
+{
+    const auto file = dir / "tables.db";
+    write_earlier_store(file);
+    std::ofstream(file.string() + ".migrating", std::ios::binary) << "SQLite format 3";
+    std::ofstream(file.string() + ".migrating-wal", std::ios::binary) << "half a journal";
+
+    auto tables = open(file);
+    ASSERT_TRUE(tables) << (log.lines().empty() ? "nothing logged" : log.lines().back());
+    EXPECT_TRUE(log.contains("moved into the table service's layout (accounts: 2, save rows: 2)"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".migrating"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".migrating-wal"));
+    tables->login("amy", "pw-amy");
+    ASSERT_EQ(answer(*tables)["accepted"], true);
+    EXPECT_EQ(table(*tables, "AccountData"), json::array({save_row("amy", {{"PXP01", 1}, {"MPX01", 3}})}));
 }
 
 TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttemptHoldsTheSession)
@@ -645,7 +775,7 @@ TEST_F(SqliteTablesTest, PasswordsAreHashedAwayFromTheFrameLoopAndTheLastAttempt
     EXPECT_EQ(outcomes[0]["accepted"], true);
     EXPECT_EQ(outcomes[1]["accepted"], false);
     tables->get_objects("AccountData", "Account", "amy");
-    expect_refused(*tables, "no session: log in first");
+    expect_refused(*tables, "session required");
 }
 
 } // namespace

@@ -115,6 +115,12 @@ Database Database::open(const std::string& path, std::string& error)
     if (!path.empty() && path != ":memory:" && !path.starts_with("file:"))
         if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
             ::close(fd);
+    // SQLite's count of its memory in use takes one lock for the whole process
+    // at every allocation, which threads on connections of their own then
+    // queue for. Nothing here reads the count. This must come before SQLite
+    // starts up; when it has started already the call changes nothing.
+    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)uncounted;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/location/gpx_track.h"
+#include "platform/gpx/gpx_track.h"
 #include "platform/location/location_source.h"
 
 #include <vector>

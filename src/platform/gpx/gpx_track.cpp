@@ -1,4 +1,4 @@
-#include "platform/location/gpx_track.h"
+#include "platform/gpx/gpx_track.h"
 
 #include <tinyxml2.h>
 

@@ -1,4 +1,4 @@
-#include "platform/location/gpx_replay.h"
+#include "platform/gpx/gpx_replay.h"
 
 #include "platform/location/map_projection.h"
 

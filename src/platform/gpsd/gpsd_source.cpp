@@ -1,4 +1,4 @@
-#include "platform/location/gpsd_source.h"
+#include "platform/gpsd/gpsd_source.h"
 
 #include <gps.h>
 #include <nlohmann/json.hpp>
