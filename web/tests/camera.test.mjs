@@ -32,28 +32,31 @@ after(async () => {
 });
 
 // The page on a phone whose browser has the camera `camera` gives:
-// footage (granted), refused, or none at all.
+// footage (granted), refused, none at all, or one another program holds
+// (which Chromium's fake camera cannot be: the browser's answer is the one
+// a held camera gives, NotReadableError).
 const cameras = {
   footage: () => ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--use-file-for-fake-video-capture=" + footage],
   refused: () => ["--use-fake-device-for-media-stream", "--deny-permission-prompts"],
   none: () => ["--use-fake-ui-for-media-stream"],
+  held: () => ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream"],
 };
 
 async function onPhoneWith(camera, body) {
   const browser = await launchBrowser(phones.tall, cameras[camera]());
   try {
     // Every question the page puts to the camera, counted.
-    await browser.context.addInitScript(() => {
+    await browser.context.addInitScript((held) => {
       window.pingxiCameraAsks = [];
       const devices = navigator.mediaDevices;
       if (devices && devices.getUserMedia) {
         const ask = devices.getUserMedia.bind(devices);
         devices.getUserMedia = (constraints) => {
           window.pingxiCameraAsks.push(constraints);
-          return ask(constraints);
+          return held ? Promise.reject(new DOMException("Could not start video source", "NotReadableError")) : ask(constraints);
         };
       }
-    });
+    }, camera === "held");
     await browser.context.grantPermissions(["geolocation"], { origin: server.address });
     return await body(browser.context);
   } finally {
@@ -105,11 +108,12 @@ test("the first search completes through the phone's camera, asked for at the ta
 // old street, and its search opened from the map, with its aim button.
 const firstDone = JSON.stringify({ ints: { MissionTutorial1: 2 }, texts: {} });
 
-for (const { camera, line } of [
-  { camera: "refused", line: /你沒有允許這個網頁使用相機：可以先用下方的「對準」按鈕調查。/ },
-  { camera: "none", line: /這支手機上找不到相機：可以先用下方的「對準」按鈕調查。/ },
+for (const { camera, said, line } of [
+  { camera: "refused", said: "refused", line: /你沒有允許這個網頁使用相機：可以先用下方的「對準」按鈕調查。/ },
+  { camera: "none", said: "missing", line: /這支手機上找不到相機：可以先用下方的「對準」按鈕調查。/ },
+  { camera: "held", said: "held by another program", line: /相機正被別的程式使用：可以先用下方的「對準」按鈕調查。關掉那個程式，再進一次調查就能用相機。/ },
 ]) {
-  test(`with the camera ${camera}, the investigation says so and keeps its aim buttons`, async () => {
+  test(`with the camera ${said}, the investigation says so and keeps its aim buttons`, async () => {
     await onPhoneWith(camera, async (context) => {
       await context.setGeolocation(landmarks.MissionTutorial2);
       const blank = await context.newPage();
