@@ -1,8 +1,11 @@
 // The README's pictures of the page on the two phones: `node web/screenshots.mjs`
 // after scripts/web has built it; they go to docs/page/.
-import { mkdirSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
-import { startPage, launchBrowser, logInAs, openGame, phones, root } from "./tests/page_support.mjs";
+import { startPage, launchBrowser, logInAs, openGame, phones, root, tapWidget, landmarks, playToFirstSearch, playToSecondSearch }
+  from "./tests/page_support.mjs";
 
 const docs = path.join(root, "docs/page");
 mkdirSync(docs, { recursive: true });
@@ -60,6 +63,53 @@ try {
     } finally {
       await browser.close();
     }
+  }
+
+  // The investigation on the phone's camera: Chromium's fake camera
+  // plays the first search's footage (tests/opencv/footage_video.cpp), and
+  // the count runs; then a phone whose camera is refused.
+  const footageProgram = process.env.PINGXI_FOOTAGE_VIDEO || path.join(root, "build/test/tests/footage_video");
+  const dir = mkdtempSync(path.join(tmpdir(), "pingxi-shots-"));
+  try {
+    const footage = path.join(dir, "first-search.y4m");
+    execFileSync(footageProgram, [footage, "90"]);
+    const cameras = {
+      camera: ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--use-file-for-fake-video-capture=" + footage],
+      "camera-refused": ["--use-fake-device-for-media-stream", "--deny-permission-prompts"],
+    };
+    const shots = Object.entries(phones).flatMap(([name, phone]) =>
+      Object.entries(cameras).map(([what, switches]) => ({ name, phone, what, switches })));
+    for (const { name, phone, what, switches } of shots) {
+      const shot = (page, what) => page.screenshot({ path: path.join(docs, `${name}-${phone.width}x${phone.height}-${what}.png`) });
+      const browser = await launchBrowser(phone, switches);
+      try {
+        await browser.context.grantPermissions(["geolocation"], { origin: server.address });
+        const first = what === "camera";
+        await browser.context.setGeolocation(first ? landmarks.MissionTutorial1 : landmarks.MissionTutorial2);
+        const seed = JSON.stringify({ ints: first ? {} : { MissionTutorial1: 2 }, texts: {} });
+        const blank = await browser.context.newPage();
+        await blank.goto(server.address + "/v1/health");
+        await blank.evaluate((seed) => localStorage.setItem("pingxi.prefs", seed), seed);
+        await blank.close();
+        const page = await openGame(browser.context, server.address, { query: "?scene=Map" });
+        await logInAs(page, server.address, `camera${++accounts}`);
+        await (first ? playToFirstSearch(page) : playToSecondSearch(page));
+        await tapWidget(page, "FeaturesButton1");
+        if (first) {
+          // Part of the way through the count.
+          await page.waitForFunction(() => Module.ccall("pingxi_tracking_cost", "number", ["number"], [0]) >= 0, null, { timeout: 15000 });
+          await page.waitForTimeout(700);
+        } else {
+          await page.waitForFunction(() => !document.getElementById("pingxi-message").hidden, null, { timeout: 15000 });
+          await page.waitForTimeout(300);
+        }
+        await shot(page, what);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 } finally {
   await server.stop();

@@ -22,6 +22,9 @@ include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB)
 
+# The image-target tracker's OpenCV modules, built for the page.
+include(web/opencv.cmake)
+
 enable_testing()
 add_subdirectory(src)
 add_subdirectory(web)

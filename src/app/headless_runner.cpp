@@ -1,7 +1,6 @@
 #include "app/headless_runner.h"
 
-#include "platform/camera.h"
-#include "platform/collider.h"
+#include "app/screen_point.h"
 #include "platform/render/software_renderer.h"
 #include "platform/sdl/png_file.h"
 #include "platform/ui/input_field.h"
@@ -164,30 +163,7 @@ bool HeadlessRunner::holds(const HeadlessCondition& condition) const
     return false;
 }
 
-std::optional<Vec2> HeadlessRunner::screen_point_of(const std::string& name) const
-{
-    const SceneObject* object = world_.find(name);
-    if (!object)
-        return std::nullopt;
-    if (const auto* rect = object->get_component<UiRect>()) {
-        const UiRect::Area area = rect->screen_area();
-        return area.min + area.size * 0.5f;
-    }
-    const Camera* camera = nullptr;
-    world_.for_each_live_component([&](Component& component) {
-        if (!camera)
-            camera = dynamic_cast<const Camera*>(&component);
-    });
-    if (!camera)
-        return std::nullopt;
-    const auto* collider = object->get_component<Collider>();
-    const Vec3 target = collider ? object->transform().transform_point(collider->center) : object->transform().position();
-    const Vec3 seen = camera->world_to_screen_point(target);
-    const Vec2 screen = world_.screen_size();
-    if (seen.z < camera->near_plane || seen.x < 0.0f || seen.y < 0.0f || seen.x > screen.x || seen.y > screen.y)
-        return std::nullopt;
-    return Vec2{seen.x, seen.y};
-}
+std::optional<Vec2> HeadlessRunner::screen_point_of(const std::string& name) const { return pingxi::screen_point_of(world_, name); }
 
 bool HeadlessRunner::run_one(const HeadlessCommand& command, std::string& error)
 {

@@ -5,11 +5,16 @@
 #include "app/scene_fixture.h"
 #include "app/scenes/map_scene_parts.h"
 #include "platform/ar/desktop_tracker.h"
+#include "platform/ar/image_target.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/camera.h"
 #include "platform/render/rgba_image.h"
 #include "platform/scene_object.h"
 #include "platform/sprite_renderer.h"
+#include "state/ProgressKeys.h"
+#include "story/MissionGate.h"
+
+#include <set>
 
 namespace pingxi::testing {
 namespace {
@@ -88,6 +93,70 @@ TEST_F(InvestigationView, WithoutACameraAPhotographStandsInAndButtonsAim)
     EXPECT_EQ(all<SimulatedTracker>().size(), 1u);
     EXPECT_EQ(feed().sprite, ShippedContent::get().art->find(backdrops::jingtong_street));
     EXPECT_NE(find_anywhere("Aim station_sign"), nullptr);
+}
+
+// The page's kind of tracker: the aim buttons, with a camera beside them
+// that gives a picture once the player allows it, and may stop.
+struct CameraBesideButtons : SimulatedTracker {
+    Sprite picture{"camera", 32, 24, std::vector<std::uint32_t>(32 * 24, pack_rgba(0x33, 0x66, 0x99, 0xff))};
+    bool giving = false;
+    std::set<std::string, std::less<>> sees;
+    const Sprite* camera_picture() const override { return giving ? &picture : nullptr; }
+
+protected:
+    bool seen(const ImageTarget& target) const override { return sees.contains(target.name()); }
+};
+
+TEST_F(InvestigationView, ACameraBesideTheButtonsTakesTheirPlaceWhileItGivesPictures)
+{
+    SceneContext with = context;
+    with.add_camera_tracker = [](SceneObject& camera) -> ArTracker& { return camera.add_component<CameraBesideButtons>(); };
+    const ArView view = build_ar_view(h.world(), with);
+    view.root->set_active(true);
+    h.frame();
+    auto* tracker = dynamic_cast<CameraBesideButtons*>(find_anywhere("AR Camera")->get_component<ArTracker>());
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(view.tracker, tracker) << "its buttons aim it";
+    const Sprite* street = ShippedContent::get().art->find(backdrops::jingtong_street);
+    SceneObject& aim = *find_anywhere("Aim station_sign");
+    const SpriteRenderer& photograph = *find_anywhere("Backdrop")->get_component<SpriteRenderer>();
+    const Vec3 street_scale = find_anywhere("Camera Feed")->transform().local_scale;
+
+    struct Step {
+        bool giving;
+        bool buttons_and_photograph;
+    };
+    for (const Step step : {Step{false, true}, Step{true, false}, Step{false, true}}) {
+        tracker->giving = step.giving;
+        h.frame();
+        EXPECT_EQ(aim.active_self(), step.buttons_and_photograph) << "giving " << step.giving;
+        EXPECT_EQ(photograph.enabled(), step.buttons_and_photograph) << "giving " << step.giving;
+        EXPECT_EQ(feed().sprite, step.giving ? &tracker->picture : street) << "giving " << step.giving;
+        if (!step.giving)
+            EXPECT_EQ(find_anywhere("Camera Feed")->transform().local_scale, street_scale) << "the street's picture as it was";
+    }
+}
+
+TEST_F(InvestigationView, ATargetIsInViewWhenTheCameraSeesItOrAButtonAimsAtIt)
+{
+    SceneContext with = context;
+    with.add_camera_tracker = [](SceneObject& camera) -> ArTracker& { return camera.add_component<CameraBesideButtons>(); };
+    const ArView view = build_ar_view(h.world(), with);
+    view.root->set_active(true);
+    h.prefs().set_int(ProgressKeys::MissionTutorial1, MissionGate::in_progress);
+    h.frames(2);
+    auto& tracker = *dynamic_cast<CameraBesideButtons*>(find_anywhere("AR Camera")->get_component<ArTracker>());
+    const ImageTarget& sign = *find_anywhere("Target station_sign")->get_component<ImageTarget>();
+    EXPECT_EQ(sign.status(), TrackingStatus::no_pose);
+    tracker.sees.insert("station_sign");
+    h.frames(2);
+    EXPECT_NE(sign.status(), TrackingStatus::no_pose) << "seen by the camera";
+    tracker.sees.clear();
+    h.frames(4);
+    EXPECT_EQ(sign.status(), TrackingStatus::no_pose);
+    tracker.put_in_view("station_sign");
+    h.frames(2);
+    EXPECT_NE(sign.status(), TrackingStatus::no_pose) << "aimed at with its button";
 }
 
 } // namespace

@@ -149,11 +149,12 @@ export const phones = {
 };
 
 // Headless Chromium with a fresh profile and no calls home; with a `phone`,
-// a mobile browser at that phone's size and pixel ratio.
-export async function launchBrowser(phone = null) {
+// a mobile browser at that phone's size and pixel ratio; `more` are further
+// switches (a fake camera's).
+export async function launchBrowser(phone = null, more = []) {
   const profile = mkdtempSync(path.join(tmpdir(), "pingxi-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"];
+    "--disable-component-update", "--disable-sync", ...more];
   const screen = phone ? { viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.ratio, isMobile: true }
     : { viewport: { width: 540, height: 960 } };
   const context = await chromium.launchPersistentContext(profile, {
@@ -195,6 +196,89 @@ export async function tappables(page) {
     return JSON.parse(UTF8ToString(Module.ccall("pingxi_tappables", "number", [], []))).map((t) =>
       ({ name: t.name, x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale }));
   });
+}
+
+// The box of the game's shown object of that name (a widget's, or an empty
+// one where the camera shows a scene object), in CSS pixels; null when none.
+export async function shownBox(page, name) {
+  return page.evaluate((name) => {
+    const canvas = document.getElementById("pingxi-canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width / canvas.width;
+    const t = JSON.parse(UTF8ToString(Module.ccall("pingxi_shown", "number", ["string"], [name])));
+    return t && { x: box.left + t.x * scale, y: box.top + t.y * scale, width: t.width * scale, height: t.height * scale };
+  }, name);
+}
+
+// A tap on the middle of a shown object (a landmark on the map, its start button).
+export async function tapShown(page, name) {
+  const found = await shownBox(page, name);
+  if (!found)
+    throw new Error(`no ${name} on the screen`);
+  await page.touchscreen.tap(found.x + found.width / 2, found.y + found.height / 2);
+}
+
+// A progress key as the page keeps it, undefined while unset.
+export async function progressKey(page, name) {
+  return page.evaluate((name) => (JSON.parse(localStorage.getItem("pingxi.prefs") || "{}").ints || {})[name], name);
+}
+
+// Runs until the shown object of that name is shown, within `ms`.
+export async function waitShown(page, name, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await shownBox(page, name))
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} was not shown within ${ms} ms`);
+}
+
+// Runs until the progress key is `value`, within `ms`.
+export async function waitKey(page, name, value, ms = 30000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await progressKey(page, name) === value)
+      return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${name} did not become ${value} within ${ms} ms`);
+}
+
+// Where the first two missions start: their landmarks, the station and the old street.
+export const landmarks = {
+  MissionTutorial1: { latitude: 25.02406, longitude: 121.7236 },
+  MissionTutorial2: { latitude: 25.02425, longitude: 121.72415 },
+};
+
+// From a fresh start on the map, logged in, at the first landmark: the
+// opening, the first mission's start and Nor's question, as a player plays
+// them, up to the investigation's button (not tapped).
+export async function playToFirstSearch(page) {
+  await waitShown(page, "Answer2");
+  await tapWidget(page, "Answer2");
+  await waitKey(page, "NorTalking", 0);
+  await waitShown(page, "FeaturesButton0");
+  await tapWidget(page, "FeaturesButton0");
+  await waitShown(page, "Landmark MissionTutorial1");
+  await tapShown(page, "Landmark MissionTutorial1");
+  await waitShown(page, "Start MissionTutorial1");
+  await tapShown(page, "Start MissionTutorial1");
+  await waitShown(page, "Answer1");
+  // The question is asked while the photograph is up.
+  await page.waitForTimeout(1500);
+  await tapWidget(page, "Answer1");
+  await waitShown(page, "FeaturesButton1");
+}
+
+// With the first tutorial done, logged in, at the second landmark: the
+// second mission started, up to the investigation's button (not tapped).
+export async function playToSecondSearch(page) {
+  await waitShown(page, "Landmark MissionTutorial2");
+  await waitKey(page, "NorTalking", 0);
+  await tapShown(page, "Landmark MissionTutorial2");
+  await waitShown(page, "Start MissionTutorial2");
+  await tapShown(page, "Start MissionTutorial2");
+  await waitKey(page, "MissionTutorial2", 1);
+  await waitKey(page, "NorTalking", 0);
 }
 
 // A tap on the middle of the game's widget of that name.

@@ -1,5 +1,6 @@
 #include "app/scenes/aim_button.h"
 
+#include "app/scenes/CameraStandIns.h"
 #include "platform/ar/simulated_tracker.h"
 #include "platform/scene_object.h"
 #include "platform/ui/button.h"
@@ -23,6 +24,9 @@ Button& aim_button(World& world, SceneObject& parent, const Place& place, Simula
             shown.set_text(away);
         }
     });
+    // It gives way while a camera beside the buttons shows its picture.
+    if (auto* stand_ins = tracker.object().get_component<CameraStandIns>())
+        stand_ins->buttons.push_back(&button.object());
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include "app/art/backdrops.h"
 #include "app/content/CollectionContent.h"
 #include "app/scenes/CameraFeed.h"
+#include "app/scenes/CameraStandIns.h"
 #include "app/scenes/aim_button.h"
 #include "app/scenes/cafe_sign.h"
 #include "app/scenes/NothingToSearch.h"
@@ -84,7 +85,10 @@ SceneObject* add_backdrop(World& world, const SimulatedTracker* simulated, Scene
     quad.transform().set_position({0.0f, 0.0f, at});
     const float tall = at * view_height_per_distance;
     quad.transform().local_scale = {tall * static_cast<float>(backdrop->width) / static_cast<float>(backdrop->height), tall, 1.0f};
-    quad.add_component<SpriteRenderer>().sprite = backdrop;
+    auto& picture = quad.add_component<SpriteRenderer>();
+    picture.sprite = backdrop;
+    if (auto* stand_ins = simulated->object().get_component<CameraStandIns>())
+        stand_ins->photographs.push_back(&picture);
     return &quad;
 }
 
@@ -135,8 +139,12 @@ ArView build_ar_view(World& world, const SceneContext& context)
 
     SceneObject& camera = world.create("AR Camera", &root);
     const Camera& lens = camera.add_component<Camera>();
-    SimulatedTracker* simulated = context.add_camera_tracker ? nullptr : &camera.add_component<SimulatedTracker>();
-    ArTracker& tracker = simulated ? *simulated : context.add_camera_tracker(camera);
+    // A camera's tracker may keep the buttons beside its camera (the page's,
+    // for a phone whose camera is refused or missing).
+    ArTracker& tracker = context.add_camera_tracker ? context.add_camera_tracker(camera) : camera.add_component<SimulatedTracker>();
+    auto* simulated = dynamic_cast<SimulatedTracker*>(&tracker);
+    if (simulated)
+        camera.add_component<CameraStandIns>().tracker = &tracker;
     camera.add_component<CamereAutoFocus>();
     SceneObject& feed = world.create("Camera Feed", &root);
     feed.transform().set_position({0.0f, 0.0f, feed_distance});
@@ -145,11 +153,10 @@ ArView build_ar_view(World& world, const SceneContext& context)
     const float tall = feed_distance * view_height_per_distance;
     feed.transform().local_scale = {tall * static_cast<float>(street->width) / static_cast<float>(street->height), tall, 1.0f};
     feed.add_component<SpriteRenderer>().sprite = street;
-    if (tracker.camera_picture()) {
-        auto& fitted = feed.add_component<CameraFeed>();
-        fitted.tracker = &tracker;
-        fitted.camera = &lens;
-    }
+    // The camera's picture in place of the street's once the tracker has one.
+    auto& fitted = feed.add_component<CameraFeed>();
+    fitted.tracker = &tracker;
+    fitted.camera = &lens;
 
     SceneObject& canvas = ui::canvas(world, "ARInterface", 10, &root);
     ui::plate(world, "Heading", canvas, Place::top(40.0f, {1000.0f, 100.0f}), std::string("調查模式"), 56.0f, ui::palette::lantern_soft);

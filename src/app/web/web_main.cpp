@@ -3,8 +3,10 @@
 // frame per animation frame of the browser.
 #include "account/Account.h"
 #include "app/art/ArtBook.h"
+#include "app/art/targets.h"
 #include "app/game_session.h"
 #include "app/map_data.h"
+#include "app/screen_point.h"
 #include "map/BikeShare.h"
 #include "platform/location/map_projection.h"
 #include "platform/log.h"
@@ -26,6 +28,7 @@
 #include "platform/web/password_credentials.h"
 #include "platform/web/pbkdf2_login_check.h"
 #include "platform/web/screen_wake_lock.h"
+#include "platform/web/tracker/page_tracker.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -111,6 +114,20 @@ struct Page {
 
 Page* the_page = nullptr;
 
+// What puts the page's tracker on the AR camera, looking for the printed
+// targets as the art book has them.
+std::function<ArTracker&(SceneObject&)> camera_tracking(const ArtBook& art)
+{
+    std::vector<TargetPicture> printed;
+    for (const targets::Target& target : targets::all())
+        if (const Sprite* picture = art.find(targets::picture_name(target.name)))
+            printed.push_back({std::string(target.name), picture});
+    return [printed](SceneObject& camera) -> ArTracker& {
+        static const auto matcher = std::make_shared<const TargetMatcher>(printed);
+        return camera.add_component<PageTracker>(matcher);
+    };
+}
+
 void frame(void* data)
 {
     Page& page = *static_cast<Page*>(data);
@@ -176,12 +193,12 @@ int main()
         }
         page->bikes.feed = *kind;
     }
-    // The camera is the simulated tracker's buttons; the end card's keepsake
-    // is handed to the browser as a download.
-    // A login that the service cannot be reached for is checked against the
-    // last one it took on this phone.
+    // The phone's camera, with the aim buttons beside it; the end card's
+    // keepsake is handed to the browser as a download. A login that the
+    // service cannot be reached for is checked against the last one it took
+    // on this phone.
     GameSession::Parts parts{content_dir, page->art, page->map, page->projection, take_js_text(page_scene()),
-        page->credentials.get(), &page->bikes, {}, [](const RgbaImage& picture, std::string& where) {
+        page->credentials.get(), &page->bikes, camera_tracking(page->art), [](const RgbaImage& picture, std::string& where) {
             if (!download_picture(picture, "pingxi-keepsake.png", where))
                 return false;
             where = "下載的 pingxi-keepsake.png";
@@ -232,7 +249,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_tappables()
 
 // The box of the first shown widget of that name, as pingxi_tappables gives
 // one, or null: where the page's tests find a panel the page's own lines
-// must leave in sight.
+// must leave in sight, and where the camera's line goes under the
+// investigation's back button. A scene object that is no widget (a landmark on the
+// map) has an empty box where the camera shows it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
 {
     static std::string found;
@@ -242,7 +261,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
         const SceneObject* object = world.find(name);
         if (const UiRect* rect = object ? object->get_component<UiRect>() : nullptr)
             box = box_of(object->name(), rect->screen_area(), world.screen_size());
+        else if (const auto at = object ? screen_point_of(world, name) : std::nullopt)
+            box = box_of(object->name(), {*at, Vec2{0.0f}}, world.screen_size());
     }
     found = box.dump();
     return found.c_str();
+}
+
+// The last camera picture's tracking: milliseconds, and in `about` whether
+// it was searched (not only followed, 1 or 0) and how many pictures were
+// tracked since the investigation opened; -1 before any. For the page's
+// measurements.
+extern "C" EMSCRIPTEN_KEEPALIVE double pingxi_tracking_cost(int* about)
+{
+    const PageTracker* tracker = PageTracker::open_now();
+    if (!tracker || !tracker->camera_picture())
+        return -1.0;
+    if (about) {
+        about[0] = tracker->last_searched() ? 1 : 0;
+        about[1] = static_cast<int>(tracker->pictures());
+    }
+    return tracker->last_cost_ms();
 }

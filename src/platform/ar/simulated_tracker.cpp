@@ -30,7 +30,7 @@ void SimulatedTracker::update()
             set_focus_mode(FocusMode::fixed);
         announce_paused(paused);
     }
-    report_targets([this](const ImageTarget& target) { return in_view(target.name()); });
+    report_targets([this](const ImageTarget& target) { return in_view(target.name()) || seen(target); });
 }
 
 } // namespace pingxi

@@ -27,6 +27,9 @@ public:
 
 protected:
     void update() override;
+    // Whether a camera beside the buttons sees the target: in view when
+    // either puts it there.
+    virtual bool seen(const ImageTarget&) const { return false; }
 
 private:
     std::set<std::string, std::less<>> in_view_;

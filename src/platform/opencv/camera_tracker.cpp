@@ -1,14 +1,10 @@
 #include "platform/opencv/camera_tracker.h"
 
 #include "platform/ar/image_target.h"
-#include "platform/ar/picture_fit.h"
-#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/opencv/frame_source.h"
 #include "platform/opencv/target_matcher.h"
-#include "platform/opencv/target_pose.h"
 #include "platform/render/rgba_image.h"
-#include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace pingxi {
@@ -35,11 +31,8 @@ void CameraTracker::update()
     announce_started_once();
     if (next_picture(world().delta_time()))
         watch_.saw(tracker_.look(picture_));
-    report_targets([this](const ImageTarget& target) {
-        const std::size_t index = matcher_->find(target.name());
-        return index < matcher_->size() && watch_.in_view(index);
-    });
-    place_targets_in_view();
+    report_targets([this](const ImageTarget& target) { return seen_now(target, *matcher_, watch_); });
+    place_seen_targets(live_targets(), *matcher_, watch_, picture_, object(), world().screen_size());
 }
 
 bool CameraTracker::next_picture(float dt)
@@ -67,26 +60,6 @@ bool CameraTracker::next_picture(float dt)
         read = true;
     }
     return read;
-}
-
-void CameraTracker::place_targets_in_view()
-{
-    const Camera* camera = object().get_component<Camera>();
-    // The picture as the AR view shows it, whole within the screen.
-    const float aspect = static_cast<float>(picture_.width) / static_cast<float>(picture_.height);
-    const CameraView view{picture_.width, picture_.height, picture_field_of_view(camera ? camera->field_of_view : 60.0f, world().screen_size(), aspect)};
-    const Transform& eye = object().transform();
-    for (ImageTarget* target : live_targets()) {
-        const std::size_t index = matcher_->find(target->name());
-        if (index == matcher_->size() || !watch_.in_view(index))
-            continue;
-        const auto pose = target_pose(watch_.last_seen(index), matcher_->aspect(index), target_width, view);
-        if (!pose)
-            continue;
-        Transform& placed = target->object().transform();
-        placed.set_position(eye.position() + eye.rotation() * pose->position);
-        placed.set_rotation(eye.rotation() * pose->rotation);
-    }
 }
 
 } // namespace pingxi

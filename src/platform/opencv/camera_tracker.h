@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ar/desktop_tracker.h"
+#include "platform/opencv/target_placement.h"
 #include "platform/opencv/target_tracker.h"
 #include "platform/opencv/target_watch.h"
 #include "platform/ui/sprite.h"
@@ -20,8 +21,7 @@ class TargetMatcher;
 // is the view's background.
 class CameraTracker : public DesktopTracker {
 public:
-    // A printed target's width in scene units: its AR content is made to that measure.
-    static constexpr float target_width = 6.0f;
+    static constexpr float target_width = printed_target_width;
 
     CameraTracker(std::shared_ptr<FrameSource> frames, std::shared_ptr<const TargetMatcher> matcher);
 
@@ -36,7 +36,6 @@ private:
     // Whether a new picture came: a file's pictures at the file's own rate,
     // a camera's as it gives them.
     bool next_picture(float dt);
-    void place_targets_in_view();
 
     std::shared_ptr<FrameSource> frames_;
     std::shared_ptr<const TargetMatcher> matcher_;
