@@ -124,7 +124,7 @@ std::string Item03_SkyLightText::status() const
             line += characters[slot];
         line += last ? ")_" : ",";
     }
-    return line + "\n>拼出 " + std::to_string(State[0]) + "/4 個字_\n>錯誤 " + std::to_string(State[1]) + " 次_";
+    return line + "\n>Translation of (" + std::to_string(State[0]) + "/4)_\n>error (" + std::to_string(State[1]) + ")_";
 }
 
 void Item03_SkyLightText::spawn(const Sprite* picture, const std::string& label)

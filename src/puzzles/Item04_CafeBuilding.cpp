@@ -45,7 +45,7 @@ std::string Item04_CafeBuilding::status() const
     for (std::size_t i = 0; i < letters.size(); ++i)
         line += RightAnswer[i] == 1 ? std::string(letters[i]) + "," : std::string("0,");
     line += RightAnswer[1] == 1 ? "I)_" : "0)_";
-    return line + "\n>找到 " + std::to_string(State) + "/6 個字母_";
+    return line + "\n>Translation of (" + std::to_string(State) + "/6)_";
 }
 
 } // namespace pingxi

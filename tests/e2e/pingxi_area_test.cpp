@@ -292,7 +292,7 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     open_file("Item04_CafeBuilding");
     find_letter({-21.0f, 14.5f});
     find_letter({-4.8f, 5.5f});
-    EXPECT_EQ(cafe_status(), ">(P,I,0,0,0,I)_\n>找到 3/6 個字母_");
+    EXPECT_EQ(cafe_status(), ">(P,I,0,0,0,I)_\n>Translation of (3/6)_");
     const std::vector<std::string> rows_before_the_restart = chat_rows();
 
     start_game();
@@ -306,7 +306,7 @@ TEST_F(PingXiPlay, FromJingtongIntoPingxiThroughMissionsOneToFourWithARestart)
     wait(10.0f);
     EXPECT_EQ(chat_rows(), rows_before_the_restart) << "the mission played again finds its lines where they stand";
     open_file("Item04_CafeBuilding");
-    EXPECT_EQ(cafe_status(), ">(0,0,0,0,0,0)_\n>找到 0/6 個字母_") << "found letters live in the puzzle only";
+    EXPECT_EQ(cafe_status(), ">(0,0,0,0,0,0)_\n>Translation of (0/6)_") << "found letters live in the puzzle only";
     for (const Vec2 letter : {Vec2{-21.0f, 14.5f}, Vec2{-4.8f, 5.5f}, Vec2{8.0f, 14.0f}, Vec2{17.0f, 37.0f}, Vec2{19.0f, 6.5f}})
         find_letter(letter);
     EXPECT_EQ(h.key("MissionPingXi04"), 2);

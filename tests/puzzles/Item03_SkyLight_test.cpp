@@ -109,7 +109,7 @@ TEST(SkyLightPuzzle, OpensWithEmptySlotsAndThePairOfLanternsOfItsFirstFrame)
 {
     SkyLightScene s;
     s.h.frame();
-    EXPECT_EQ(s.status(), ">(0/3,0/4,0/3,0/2)_\n>拼出 0/4 個字_\n>錯誤 0 次_");
+    EXPECT_EQ(s.status(), ">(0/3,0/4,0/3,0/2)_\n>Translation of (0/4)_\n>error (0)_");
     ASSERT_EQ(s.lanterns().size(), 2u);
     for (const Item03_SkyLight* light : s.lanterns()) {
         EXPECT_GE(s.at(*light).x, -380.0f);
@@ -134,7 +134,7 @@ TEST(SkyLightPuzzle, DropsOfNoSlotTheWrongSlotOrAFullSlotAreErrors)
     for (const Case& c : errors)
         s.fill(c.label, c.slot);
     s.h.frame();
-    EXPECT_EQ(s.status(), ">(碳,0/4,0/3,0/2)_\n>拼出 1/4 個字_\n>錯誤 4 次_");
+    EXPECT_EQ(s.status(), ">(碳,0/4,0/3,0/2)_\n>Translation of (1/4)_\n>error (4)_");
 }
 
 TEST(SkyLightPuzzle, NeededLanternsComeOnlyFromPartsThatStillFillAPlace)
@@ -227,12 +227,12 @@ TEST(SkyLightPuzzle, ALanternLetGoInTheSlotRowLandsInTheSlotUnderIt)
         const std::string slot3 = drop.slot == 3 ? "1/3" : "0/3";
         if (drop.slot == 0) {
             EXPECT_EQ(s.lanterns().size(), 2u);
-            EXPECT_EQ(s.status(), ">(0/3,0/4,0/3,0/2)_\n>拼出 0/4 個字_\n>錯誤 0 次_");
+            EXPECT_EQ(s.status(), ">(0/3,0/4,0/3,0/2)_\n>Translation of (0/4)_\n>error (0)_");
             EXPECT_NEAR(light.object().get_component<UiRect>()->anchored_position().x, taken.x, 0.01f);
         } else {
             EXPECT_EQ(s.lanterns().size(), 1u) << drop.slot;
-            EXPECT_EQ(s.status(), ">(0/3,0/4," + slot3 + ",0/2)_\n>拼出 0/4 個字_\n>錯誤 "
-                + std::to_string(drop.slot == 3 ? 0 : 1) + " 次_");
+            EXPECT_EQ(s.status(), ">(0/3,0/4," + slot3 + ",0/2)_\n>Translation of (0/4)_\n>error ("
+                + std::to_string(drop.slot == 3 ? 0 : 1) + ")_");
             EXPECT_EQ(s.tap_line.child_count(), 1u) << "the drop's effect";
             s.h.run_for(5.25f);
             EXPECT_EQ(s.tap_line.child_count(), 0u) << "gone after five seconds";

@@ -84,10 +84,10 @@ TEST(CafeBuildingPuzzle, ALetterCountsWhenTheFingerLiftsWithTheCameraOnIt)
     s.h.press({270.0f, 480.0f});
     s.rest_on("P");
     s.h.frames(3);
-    EXPECT_EQ(s.status(), ">(0,0,0,0,0,0)_\n>找到 0/6 個字母_") << "held: nothing counts";
+    EXPECT_EQ(s.status(), ">(0,0,0,0,0,0)_\n>Translation of (0/6)_") << "held: nothing counts";
     s.h.release({270.0f, 480.0f});
     s.h.frames(2);
-    EXPECT_EQ(s.status(), ">(P,0,0,0,0,0)_\n>找到 1/6 個字母_");
+    EXPECT_EQ(s.status(), ">(P,0,0,0,0,0)_\n>Translation of (1/6)_");
     s.h.run_for(1.25f);
     EXPECT_EQ(s.camera.transform().local_position, Item04_CafeBuilding::overview_position);
     EXPECT_NEAR(s.camera.transform().local_euler_angles().x, 10.0f, 1e-3f);
@@ -98,14 +98,14 @@ TEST(CafeBuildingPuzzle, TheOneIFillsTwoPlacesAndASecondVisitChangesNothing)
     CafeScene s;
     s.find("P");
     s.find("I");
-    EXPECT_EQ(s.status(), ">(P,I,0,0,0,I)_\n>找到 3/6 個字母_");
+    EXPECT_EQ(s.status(), ">(P,I,0,0,0,I)_\n>Translation of (3/6)_");
     s.h.run_for(1.25f);
     s.camera.transform().local_position = {5.0f, 5.0f, 5.0f};
     s.rest_on("I");
     s.h.frames(4);
     s.rest_on("Door");
     s.h.frames(4);
-    EXPECT_EQ(s.status(), ">(P,I,0,0,0,I)_\n>找到 3/6 個字母_");
+    EXPECT_EQ(s.status(), ">(P,I,0,0,0,I)_\n>Translation of (3/6)_");
     EXPECT_EQ(s.camera.transform().local_position, (Vec3{5.0f, 5.0f, 5.0f})) << "no glide without a find";
 }
 
@@ -116,7 +116,7 @@ TEST(CafeBuildingPuzzle, TheFifthLetterSolvesOnce)
         s.find(letter);
     EXPECT_EQ(s.h.key(ProgressKeys::MissionPingXi(4)), 0);
     s.find("P");
-    EXPECT_EQ(s.status(), ">(P,I,N,G,X,I)_\n>找到 6/6 個字母_");
+    EXPECT_EQ(s.status(), ">(P,I,N,G,X,I)_\n>Translation of (6/6)_");
     EXPECT_EQ(s.h.key(ProgressKeys::ItemComplete(s.item.ID)), 1);
     EXPECT_EQ(s.h.key(ProgressKeys::MissionPingXi(4)), 2);
     EXPECT_EQ(s.h.key(s.photo.ID), 1);
