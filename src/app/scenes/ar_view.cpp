@@ -119,8 +119,10 @@ ArSearch add_ar_search(World& world, const ArView& view, const char* name, std::
     }
     search.hint = &ui::plate(world, std::string(name) + " hint", *search.controls, Place::top(150.0f, {1000.0f, 70.0f}), std::string(hint),
         36.0f, ui::palette::terminal);
-    search.count = &ui::plate(world, std::string(name) + " count", *search.controls, Place::centre({0.0f, 80.0f}, {420.0f, 200.0f}),
-        std::string("0%"), 130.0f, ui::palette::lantern_soft);
+    // Level with the back button, clear of the picture the player aims at.
+    search.count = &ui::plate(world, std::string(name) + " count", *search.controls,
+        {.anchor = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f}, .at = {-30.0f, -240.0f}, .size = {360.0f, 135.0f}}, std::string("0%"), 96.0f,
+        ui::palette::lantern_soft);
 
     SceneObject& gate_object = world.create(std::string(name) + " gate", &root);
     auto& gate = gate_object.add_component<MissionGate>();
