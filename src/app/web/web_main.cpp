@@ -120,10 +120,7 @@ std::function<ArTracker&(SceneObject&)> camera_tracking(const ArtBook& art)
     for (const targets::Target& target : targets::all())
         if (const Sprite* picture = art.find(targets::picture_name(target.name)))
             printed.push_back({std::string(target.name), picture});
-    return [printed](SceneObject& camera) -> ArTracker& {
-        static const auto matcher = std::make_shared<const TargetMatcher>(printed);
-        return camera.add_component<PageTracker>(matcher);
-    };
+    return [printed](SceneObject& camera) -> ArTracker& { return camera.add_component<PageTracker>(printed); };
 }
 
 void frame(void* data)
@@ -149,7 +146,12 @@ void frame(void* data)
     page.location.hold_message(std::any_of(message_waits_for.begin(), message_waits_for.end(),
         [&world](const char* name) { return world.find(name) != nullptr; }));
     // The screen stays on while the player walks with the map.
-    page.wake_lock.keep_awake(world.find("Map Camera") != nullptr);
+    const bool on_map = world.find("Map Camera") != nullptr;
+    page.wake_lock.keep_awake(on_map);
+    // Logged in and on the map, the player may walk out of the network's
+    // reach: the camera's tracker is fetched while the browser is idle.
+    if (on_map && world.prefs().get_int(Account::LoginState, 0) == 1)
+        PageTracker::prefetch();
     page.renderer.render(world, page.image);
     page.canvas.present(page.image);
     page_frame_cost(emscripten_get_now() - now);
