@@ -104,7 +104,7 @@ EM_JS(void, tracker_forget, (), {
 });
 
 // The tracker's two files through the service worker, which keeps them:
-// some seconds after the map came up, when the browser is idle. Tried again
+// ten seconds after the map came up, when the browser is idle. Tried again
 // later when there is no network.
 EM_JS(void, tracker_prefetch, (), {
     if (Module.pingxiPrefetched)
@@ -112,7 +112,7 @@ EM_JS(void, tracker_prefetch, (), {
     Module.pingxiPrefetched = true;
     const fetchBoth = () => ["pingxi-tracker.js", "pingxi-tracker.wasm"].forEach(
         (name) => fetch(Module.locateFile(name, "")).then((response) => response.arrayBuffer()).catch(() => { Module.pingxiPrefetched = false; }));
-    setTimeout(() => self.requestIdleCallback ? requestIdleCallback(fetchBoth, {timeout : 10000}) : fetchBoth(), 5000);
+    setTimeout(() => self.requestIdleCallback ? requestIdleCallback(fetchBoth, {timeout : 10000}) : fetchBoth(), 10000);
 });
 
 constexpr int answer_size = 8;
