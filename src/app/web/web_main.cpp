@@ -266,10 +266,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
     return found.c_str();
 }
 
-// The last camera picture's tracking: milliseconds, and in `about` whether
-// it was searched (not only followed, 1 or 0) and how many pictures were
-// tracked since the investigation opened; -1 before any. For the page's
-// measurements.
+// The tracker's last answer: the milliseconds its worker took over the
+// picture, and in `about` whether it searched it (not only followed, 1 or 0)
+// and how many pictures it answered since the investigation opened; -1
+// before the camera's first picture. For the page's measurements.
 extern "C" EMSCRIPTEN_KEEPALIVE double pingxi_tracking_cost(int* about)
 {
     const PageTracker* tracker = PageTracker::open_now();
