@@ -129,7 +129,7 @@ writeServed("index.html", Buffer.from(fill(readFileSync(path.join(here, "index.h
 
 // The service worker keeps the page and everything it loads at once; the
 // web font only if a phone needed it, and the camera's tracker
-// (pingxi-tracker.js and .wasm, some 490 kB) once the camera or the map's
+// (pingxi-tracker.js and .wasm, some 560 kB) once the camera or the map's
 // idle prefetch has fetched it. Its own text changes with every
 // build, so that the browser installs the new one.
 const precache = ["./", ...["pingxi.js", "pingxi.wasm", "pingxi.data", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
