@@ -122,13 +122,15 @@ if (!existsSync(fontFile) || !existsSync(lettersFile) || readFileSync(lettersFil
 }
 put("pingxi-tc.woff2", readFileSync(fontFile));
 
-for (const name of ["pingxi.js", "pingxi.wasm", "pingxi.data"])
+for (const name of ["pingxi.js", "pingxi.wasm", "pingxi.data", "pingxi-tracker.js", "pingxi-tracker.wasm"])
   put(name, readFileSync(path.join(emitted, name)));
 put("manifest.webmanifest", Buffer.from(fill(readFileSync(path.join(here, "manifest.webmanifest"), "utf8"))));
 writeServed("index.html", Buffer.from(fill(readFileSync(path.join(here, "index.html"), "utf8"))));
 
 // The service worker keeps the page and everything it loads at once; the
-// web font only if a phone needed it. Its own text changes with every
+// web font only if a phone needed it, and the camera's tracker
+// (pingxi-tracker.js and .wasm, some 560 kB) once the camera or the map's
+// idle prefetch has fetched it. Its own text changes with every
 // build, so that the browser installs the new one.
 const precache = ["./", ...["pingxi.js", "pingxi.wasm", "pingxi.data", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
   .map((name) => names[name])];

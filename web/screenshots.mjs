@@ -67,15 +67,18 @@ try {
 
   // The investigation on the phone's camera: Chromium's fake camera
   // plays the first search's footage (tests/opencv/footage_video.cpp), and
-  // the count runs; then a phone whose camera is refused.
+  // the count runs; then a phone whose camera is refused, and one offline
+  // that never fetched the camera's tracker.
   const footageProgram = process.env.PINGXI_FOOTAGE_VIDEO || path.join(root, "build/test/tests/footage_video");
   const dir = mkdtempSync(path.join(tmpdir(), "pingxi-shots-"));
   try {
     const footage = path.join(dir, "first-search.y4m");
     execFileSync(footageProgram, [footage, "90"]);
+    const footageCamera = ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--use-file-for-fake-video-capture=" + footage];
     const cameras = {
-      camera: ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--use-file-for-fake-video-capture=" + footage],
+      camera: footageCamera,
       "camera-refused": ["--use-fake-device-for-media-stream", "--deny-permission-prompts"],
+      "camera-offline-no-tracker": footageCamera,
     };
     const shots = Object.entries(phones).flatMap(([name, phone]) =>
       Object.entries(cameras).map(([what, switches]) => ({ name, phone, what, switches })));
@@ -93,6 +96,8 @@ try {
         await blank.close();
         const page = await openGame(browser.context, server.address, { query: "?scene=Map" });
         await logInAs(page, server.address, `camera${++accounts}`);
+        if (what === "camera-offline-no-tracker")
+          await browser.context.setOffline(true);
         await (first ? playToFirstSearch(page) : playToSecondSearch(page));
         await tapWidget(page, "FeaturesButton1");
         if (first) {

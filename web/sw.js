@@ -3,7 +3,8 @@
 //   - the page itself (index.html): from the network when it answers within
 //     a few seconds, else the copy kept here;
 //   - files named after their content (name.HASH.ext): kept for good, the
-//     copy answers first;
+//     copy answers first; those the page does not load at once (the web font,
+//     the camera's tracker) are kept once fetched;
 //   - the content tables (GET /v1/tables/NAME/rows): from the network, the
 //     last answer kept for when there is none;
 //   - everything else (accounts, saves, bike share): the network only. The

@@ -1,6 +1,6 @@
 // The tracker in the page, in headless Chromium as a 390 x 844 phone: the
-// milliseconds of one camera picture's tracking (640 x 480), as the page
-// measures them: a picture the tracker searches for the targets (each
+// milliseconds of one camera picture's tracking (640 x 480) in the
+// tracker's worker, and the page's frames meanwhile: a picture the tracker searches for the targets (each
 // picture until one is found, then every few beside following it), and one
 // in which it only follows the targets found. Chromium's fake camera plays
 // the first search's footage (tests/opencv/footage_video.cpp).

@@ -67,12 +67,16 @@ async function onPhoneWith(camera, body) {
 const asks = (page) => page.evaluate(() => window.pingxiCameraAsks);
 const cameraState = (page) => page.evaluate(() => Module.pingxiCamera.state);
 const until = (page, condition, ms = 30000) => waitFor(page, condition, null, ms);
+// The tracker's files asked of the server since `since` (an earlier server.asked().length).
+const trackerAsked = (since) => server.asked().slice(since).filter((name) => name.includes("pingxi-tracker")).map((name) => path.extname(name));
 
 test("the first search completes through the phone's camera, asked for at the tap that opens the investigation", async () => {
   await onPhoneWith("footage", async (context) => {
     await context.setGeolocation(landmarks.MissionTutorial1);
+    const since = server.asked().length;
     const page = await openGame(context, server.address, { query: "?scene=Map" });
     await logInAs(page, server.service.address, `camera${++accounts}`);
+    assert.deepEqual(trackerAsked(since), [], "the tracker is fetched before it is needed");
     await playToFirstSearch(page);
     assert.deepEqual(await asks(page), [], "the camera is asked for before the investigation opens");
 
@@ -140,3 +144,51 @@ for (const { camera, said, line } of [
     });
   });
 }
+
+test("on the map after a login the tracker is fetched while the page is idle, and then works without a network", async () => {
+  await onPhoneWith("footage", async (context) => {
+    await context.setGeolocation(landmarks.MissionTutorial1);
+    const since = server.asked().length;
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(3000);
+    assert.deepEqual(trackerAsked(since), [], "the tracker is fetched before the player logs in");
+    await logInAs(page, server.service.address, `camera${++accounts}`);
+    for (let waited = 0; waited < 30000 && trackerAsked(since).length < 2; waited += 250)
+      await page.waitForTimeout(250);
+    assert.deepEqual(trackerAsked(since).sort(), [".js", ".wasm"]);
+    await page.waitForTimeout(1000); // into the service worker's keeping
+    await context.setOffline(true);
+    await playToFirstSearch(page);
+    await tapWidget(page, "FeaturesButton1");
+    await until(page, () => Module.ccall("pingxi_tracking_cost", "number", ["number"], [0]) >= 0);
+    assert.equal(await cameraState(page), "running");
+    assert.deepEqual(trackerAsked(since).sort(), [".js", ".wasm"], "the tracker is fetched again");
+    assert.deepEqual(page.pingxiErrors, []);
+  });
+});
+
+test("offline, on a phone that never fetched the tracker, the investigation says so and keeps its aim buttons", async () => {
+  await onPhoneWith("footage", async (context) => {
+    await context.setGeolocation(landmarks.MissionTutorial2);
+    const blank = await context.newPage();
+    await blank.goto(server.address + "/v1/health");
+    await blank.evaluate((seed) => localStorage.setItem("pingxi.prefs", seed), firstDone);
+    await blank.close();
+    const since = server.asked().length;
+    const page = await openGame(context, server.address, { query: "?scene=Map" });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await logInAs(page, server.service.address, `camera${++accounts}`);
+    // Out of the network before the map's idle prefetch.
+    await context.setOffline(true);
+    await playToSecondSearch(page);
+    await tapWidget(page, "FeaturesButton1");
+    await until(page, () => !document.getElementById("pingxi-message").hidden);
+    assert.match(await page.textContent("#pingxi-message"), /離線中，這支手機還沒有相機的辨識程式.*：可以先用下方的「對準」按鈕調查。/);
+    assert.equal(await cameraState(page), "failed", "the camera stops, and its light goes out");
+    assert.deepEqual(trackerAsked(since), []);
+    await tapWidget(page, "Aim old_street_bench");
+    await waitShown(page, "Folder", 15000);
+    assert.deepEqual(page.pingxiErrors, []);
+  });
+});

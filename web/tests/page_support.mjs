@@ -68,7 +68,8 @@ export async function startTables(web = pageDir) {
 // page's folder: FILE.br or FILE.gz for a browser that takes it, an ETag and
 // 304 for every file, and "immutable" for names with a content hash
 // (name.HASH.ext, 8 or more hex digits). Everything under /v1/ goes on to
-// the table service. `sent()` counts the bytes the server has sent so far.
+// the table service. `sent()` counts the bytes the server has sent so far;
+// `asked()` lists the page's files asked for so far, in order.
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png", ".woff2": "font/woff2" };
 export const hashedName = /\.[0-9a-f]{8,}\.[A-Za-z0-9]+$/;
@@ -78,8 +79,10 @@ export async function startPage(web = pageDir) {
   const backend = new URL(service.address);
   const sockets = new Set();
   let closedBytes = 0;
+  const asked = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://page");
+    asked.push(url.pathname);
     if (url.pathname.startsWith("/v1/")) {
       const onward = http.request({ host: backend.hostname, port: backend.port, path: request.url, method: request.method,
         headers: request.headers }, (answer) => {
@@ -133,6 +136,7 @@ export async function startPage(web = pageDir) {
     address: `http://127.0.0.1:${server.address().port}`,
     service,
     sent: () => closedBytes + [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0),
+    asked: () => asked.slice(),
     async stop() {
       for (const socket of sockets)
         socket.destroy();

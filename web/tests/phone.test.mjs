@@ -36,7 +36,7 @@ function assertFingerSized(boxes, where) {
     }
 }
 
-test("a first visit sends at most 900 kB, compressed and named for good; a repeat visit at most 10 kB", async () => {
+test("a first visit sends at most 400 kB, without the camera's tracker, compressed and named for good; a repeat visit at most 10 kB", async () => {
   await onPhone(phones.tall, async (context) => {
     const answers = [];
     const start = server.sent();
@@ -47,9 +47,9 @@ test("a first visit sends at most 900 kB, compressed and named for good; a repea
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await page.waitForTimeout(500);
     const first = server.sent() - start;
-    // Some 490 kB of it are the camera tracker's OpenCV in pingxi.wasm,
-    // kept from the first visit on so that the camera works offline too.
-    assert.ok(first <= 900000, `the first visit sent ${first} bytes`);
+    assert.ok(first <= 400000, `the first visit sent ${first} bytes`);
+    // The camera's tracker (some 560 kB) comes when the camera is used, or on the map after a login.
+    assert.deepEqual(server.asked().filter((name) => name.includes("pingxi-tracker")), []);
     await page.close();
 
     const again = server.sent();

@@ -122,10 +122,7 @@ std::function<ArTracker&(SceneObject&)> camera_tracking(const ArtBook& art)
     for (const targets::Target& target : targets::all())
         if (const Sprite* picture = art.find(targets::picture_name(target.name)))
             printed.push_back({std::string(target.name), picture});
-    return [printed](SceneObject& camera) -> ArTracker& {
-        static const auto matcher = std::make_shared<const TargetMatcher>(printed);
-        return camera.add_component<PageTracker>(matcher);
-    };
+    return [printed](SceneObject& camera) -> ArTracker& { return camera.add_component<PageTracker>(printed); };
 }
 
 void frame(void* data)
@@ -151,7 +148,12 @@ void frame(void* data)
     page.location.hold_message(std::any_of(message_waits_for.begin(), message_waits_for.end(),
         [&world](const char* name) { return world.find(name) != nullptr; }));
     // The screen stays on while the player walks with the map.
-    page.wake_lock.keep_awake(world.find("Map Camera") != nullptr);
+    const bool on_map = world.find("Map Camera") != nullptr;
+    page.wake_lock.keep_awake(on_map);
+    // Logged in and on the map, the player may walk out of the network's
+    // reach: the camera's tracker is fetched while the browser is idle.
+    if (on_map && world.prefs().get_int(Account::LoginState, 0) == 1)
+        PageTracker::prefetch();
     page.renderer.render(world, page.image);
     page.canvas.present(page.image);
     page_frame_cost(emscripten_get_now() - now);
@@ -268,10 +270,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pingxi_shown(const char* name)
     return found.c_str();
 }
 
-// The last camera picture's tracking: milliseconds, and in `about` whether
-// it was searched (not only followed, 1 or 0) and how many pictures were
-// tracked since the investigation opened; -1 before any. For the page's
-// measurements.
+// The tracker's last answer: the milliseconds its worker took over the
+// picture, and in `about` whether it searched it (not only followed, 1 or 0)
+// and how many pictures it answered since the investigation opened; -1
+// before the camera's first picture. For the page's measurements.
 extern "C" EMSCRIPTEN_KEEPALIVE double pingxi_tracking_cost(int* about)
 {
     const PageTracker* tracker = PageTracker::open_now();

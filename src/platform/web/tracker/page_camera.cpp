@@ -43,6 +43,20 @@ EM_JS(void, camera_make, (), {
             return "相機正被別的程式使用：" + buttons + "關掉那個程式，再進一次調查就能用相機。（點一下收起）";
         return "相機無法開啟（" + (name || error) + "）：" + buttons + "（點一下收起）";
     };
+    // The camera stops for a reason it says (the aim buttons come back), as
+    // when it is refused; opening it again tries again.
+    camera.fail = (text) => {
+        if (camera.stream)
+            camera.stream.getTracks().forEach((track) => track.stop());
+        camera.stream = null;
+        camera.video.srcObject = null;
+        camera.fresh = false;
+        camera.latest = null;
+        if (camera.state !== "closed") {
+            camera.state = "failed";
+            camera.say(text + buttons + "（點一下收起）");
+        }
+    };
     // A new picture is told by the video's frame callback where the browser
     // has one, else by the video's time moving on.
     const newFrame = () => {
@@ -122,6 +136,7 @@ EM_JS(void, camera_close, (), {
     camera.stream = null;
     camera.video.srcObject = null;
     camera.fresh = false;
+    camera.latest = null;
     camera.state = "closed";
     camera.say("");
 });
@@ -148,7 +163,9 @@ EM_JS(void, camera_pixels, (std::uint8_t* pixels, int width, int height), {
         camera.context = camera.canvas.getContext("2d", {willReadFrequently : true});
     }
     camera.context.drawImage(camera.video, 0, 0, width, height);
-    HEAPU8.set(camera.context.getImageData(0, 0, width, height).data, pixels);
+    // Kept for the tracker, which takes it (its bytes) when it is free.
+    camera.latest = camera.context.getImageData(0, 0, width, height);
+    HEAPU8.set(camera.latest.data, pixels);
     camera.fresh = false;
     camera.drawnAt = camera.video.currentTime;
 });
