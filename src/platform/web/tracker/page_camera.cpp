@@ -32,6 +32,15 @@ EM_JS(void, camera_make, (), {
         const scale = canvas.getBoundingClientRect().height / canvas.height;
         message.style.top = text && back ? canvas.getBoundingClientRect().top + (back.y + back.height) * scale + 8 + "px" : "";
     };
+    // Lets the camera go, and forgets its last picture.
+    camera.release = () => {
+        if (camera.stream)
+            camera.stream.getTracks().forEach((track) => track.stop());
+        camera.stream = null;
+        camera.video.srcObject = null;
+        camera.fresh = false;
+        camera.latest = null;
+    };
     const buttons = "可以先用下方的「對準」按鈕調查。";
     camera.refusal = (error) => {
         const name = error && error.name;
@@ -46,12 +55,7 @@ EM_JS(void, camera_make, (), {
     // The camera stops for a reason it says (the aim buttons come back), as
     // when it is refused; opening it again tries again.
     camera.fail = (text) => {
-        if (camera.stream)
-            camera.stream.getTracks().forEach((track) => track.stop());
-        camera.stream = null;
-        camera.video.srcObject = null;
-        camera.fresh = false;
-        camera.latest = null;
+        camera.release();
         if (camera.state !== "closed") {
             camera.state = "failed";
             camera.say(text + buttons + "（點一下收起）");
@@ -131,12 +135,7 @@ EM_JS(void, camera_close, (), {
     if (!camera)
         return;
     removeEventListener("pointerdown", camera.ask, true);
-    if (camera.stream)
-        camera.stream.getTracks().forEach((track) => track.stop());
-    camera.stream = null;
-    camera.video.srcObject = null;
-    camera.fresh = false;
-    camera.latest = null;
+    camera.release();
     camera.state = "closed";
     camera.say("");
 });
