@@ -105,10 +105,7 @@ EM_JS(void, camera_make, (), {
     // again when it is shown, the player's answer standing.
     document.addEventListener("visibilitychange", () => {
         if (document.hidden && camera.state === "running") {
-            camera.stream.getTracks().forEach((track) => track.stop());
-            camera.stream = null;
-            camera.video.srcObject = null;
-            camera.fresh = false;
+            camera.release();
             camera.state = "put away";
         } else if (!document.hidden && camera.state === "put away") {
             camera.state = "waiting";
