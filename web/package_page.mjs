@@ -134,9 +134,10 @@ writeServed("index.html", Buffer.from(fill(readFileSync(path.join(here, "index.h
 // build, so that the browser installs the new one.
 const precache = ["./", ...["pingxi.js", "pingxi.wasm", "pingxi.data", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
   .map((name) => names[name])];
+const kept = ["pingxi-tc.woff2", "pingxi-tracker.js", "pingxi-tracker.wasm"].map((name) => names[name]);
 const version = createHash("sha256").update(JSON.stringify(names)).update(readFileSync(path.join(out, "index.html"))).digest("hex").slice(0, 10);
 writeServed("sw.js", Buffer.from(readFileSync(path.join(here, "sw.js"), "utf8")
-  .replace("{{precache}}", JSON.stringify(precache)).replace("{{version}}", version)));
+  .replace("{{precache}}", JSON.stringify(precache)).replace("{{kept}}", JSON.stringify(kept)).replace("{{version}}", version)));
 
 // The bike-share fixture the desktop uses, at the page's own address, for
 // when no service is set.

@@ -4,13 +4,15 @@
 //     a few seconds, else the copy kept here;
 //   - files named after their content (name.HASH.ext): kept for good, the
 //     copy answers first; those the page does not load at once (the web font,
-//     the camera's tracker) are kept once fetched;
+//     the camera's tracker) are kept once fetched, and carried over to the
+//     next build's copy when it still names them;
 //   - the content tables (GET /v1/tables/NAME/rows): from the network, the
 //     last answer kept for when there is none;
 //   - everything else (accounts, saves, bike share): the network only. The
 //     game keeps an unsent save itself and sends it again.
 const version = "{{version}}";
 const precache = {{precache}};
+const keptOnceFetched = {{kept}};
 const cacheName = "pingxi-" + version;
 const tablesCache = "pingxi-tables";
 const contentTables = ["NorTalk", "NorTalk_PingXi", "NorAnswer", "Shop"];
@@ -20,6 +22,20 @@ self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
     await cache.addAll(precache);
+    // What the phone had kept once fetched and this build still names (the
+    // same name, so the same file) comes along from the copy it replaces: an
+    // update must not leave a phone in the valley without its camera.
+    for (const name of await caches.keys()) {
+      if (name === cacheName || name === tablesCache)
+        continue;
+      const before = await caches.open(name);
+      for (const file of keptOnceFetched) {
+        const url = new URL(file, self.registration.scope).href;
+        const kept = await before.match(url, { ignoreSearch: true });
+        if (kept && !(await cache.match(url, { ignoreSearch: true })))
+          await cache.put(url, kept);
+      }
+    }
     // The tables too, so that a second visit with no network has the story's lines.
     const tables = await caches.open(tablesCache);
     await Promise.all(contentTables.map((table) => fetch(tableUrl(table), { cache: "no-store" })

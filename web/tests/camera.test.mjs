@@ -5,11 +5,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startPage, launchBrowser, openGame, phones, logInAs, tapWidget, tappables, waitFor, waitShown, waitKey, landmarks, playToFirstSearch,
-  playToSecondSearch, root } from "./page_support.mjs";
+  playToSecondSearch, pageDir, root } from "./page_support.mjs";
 
 const footageProgram = process.env.PINGXI_FOOTAGE_VIDEO || path.join(root, "build/test/tests/footage_video");
 let server;
@@ -166,6 +166,56 @@ test("on the map after a login the tracker is fetched while the page is idle, an
     assert.deepEqual(trackerAsked(since).sort(), [".js", ".wasm"], "the tracker is fetched again");
     assert.deepEqual(page.pingxiErrors, []);
   });
+});
+
+test("a new build of the page keeps the tracker the phone had fetched, so the camera works offline after the update", async () => {
+  // A copy of the page served on its own, so that its service worker can be changed as a new build's would be.
+  const copy = path.join(dir, "page");
+  cpSync(pageDir, copy, { recursive: true });
+  const own = await startPage(copy);
+  const browser = await launchBrowser(phones.tall, cameras.footage());
+  try {
+    const context = browser.context;
+    await context.grantPermissions(["geolocation"], { origin: own.address });
+    await context.setGeolocation(landmarks.MissionTutorial1);
+    const page = await openGame(context, own.address, { query: "?scene=Map" });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await logInAs(page, own.service.address, "updated");
+    const fetched = () => own.asked().filter((name) => name.includes("pingxi-tracker")).length;
+    for (let waited = 0; waited < 30000 && fetched() < 2; waited += 250)
+      await page.waitForTimeout(250);
+    assert.equal(fetched(), 2, "the map's idle prefetch");
+    await page.waitForTimeout(1000); // into the service worker's keeping
+
+    // The next build: the same tracker, a service worker of another version,
+    // which the browser is asked to look for from another page of the site.
+    const worker = path.join(copy, "sw.js");
+    writeFileSync(worker, readFileSync(worker, "utf8").replace(/const version = "([^"]+)"/, 'const version = "$1-next"'));
+    for (const compressed of [".br", ".gz"])
+      rmSync(worker + compressed, { force: true });
+    const other = await context.newPage();
+    await other.goto(own.address + "/v1/health");
+    await other.evaluate(async () => (await navigator.serviceWorker.getRegistration("/")).update());
+    await other.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((name) => name !== "pingxi-tables");
+      return names.length === 1 && names[0].endsWith("-next");
+    }, null, { timeout: 30000, polling: 250 });
+    await other.close();
+    await page.bringToFront();
+
+    // Only the service worker's copy: a phone's browser cache may have let the files go.
+    await (await context.newCDPSession(page)).send("Network.clearBrowserCache");
+    await context.setOffline(true);
+    await playToFirstSearch(page);
+    await tapWidget(page, "FeaturesButton1");
+    await until(page, () => Module.pingxiCamera.state === "running" || !document.getElementById("pingxi-message").hidden);
+    assert.equal(await cameraState(page), "running", await page.textContent("#pingxi-message"));
+    assert.equal(fetched(), 2, "the tracker is fetched again");
+    assert.deepEqual(page.pingxiErrors, []);
+  } finally {
+    await browser.close();
+    await own.stop();
+  }
 });
 
 test("offline, on a phone that never fetched the tracker, the investigation says so and keeps its aim buttons", async () => {
