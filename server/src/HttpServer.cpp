@@ -207,9 +207,11 @@ void HttpServer::run()
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(limits_.connections_per_address), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(connection_memory), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, whole_seconds(limits_.read_timeout), nullptr},
-        // Refuses the forms a lenient reader would take another way than a
-        // proxy in front: white space before a header's colon, and the like.
-        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        // The strictest reading HTTP allows a server: refuses the forms a
+        // lenient reader would take another way than a proxy in front (white
+        // space before a header's colon, obs-fold, bare LF line ends, white
+        // space in the target, Content-Length beside Transfer-Encoding).
+        {MHD_OPTION_CLIENT_DISCIPLINE_LVL, 1, nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&HttpServer::request_begins), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&HttpServer::request_ends), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&HttpServer::connection_changes), this},
