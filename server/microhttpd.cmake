@@ -26,7 +26,7 @@ ExternalProject_Add(microhttpd_build
   CONFIGURE_COMMAND <SOURCE_DIR>/configure --quiet --prefix=<INSTALL_DIR> --disable-shared --enable-static --with-pic
     --enable-https --with-gnutls --enable-epoll --disable-bauth --disable-dauth --disable-cookie --disable-postprocessor
     --disable-httpupgrade --disable-doc --disable-examples --disable-tools --disable-curl --disable-dependency-tracking
-    "CC=${microhttpd_cc}" "CFLAGS=-O2 -g -fstack-protector-strong -D_FORTIFY_SOURCE=2"
+    "CC=${microhttpd_cc}" "CFLAGS=-O2 -g -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wno-unused-result"
   BUILD_BYPRODUCTS ${microhttpd_library})
 
 add_library(pingxi_microhttpd STATIC IMPORTED GLOBAL)

@@ -190,7 +190,9 @@ void HttpServer::run()
         static constexpr std::string_view refused = "HTTP response code is ";
         if (const auto at = line.find(refused); at != std::string::npos && line.starts_with("Error processing request"))
             return static_cast<HttpServer*>(self)->log_.info("request refused -> " + line.substr(at + refused.size(), 3));
+        // Nor its note on a connection this server closed after a refusal it logged itself.
         static constexpr std::string_view chatter[] = {"Failed to parse", "Too large value", "Received HTTP/1.1 request without",
+            "Application reported internal error",
             "Connection was closed by remote side", "Socket disconnected", "Failed to receive data", "Failed to send data",
             "Error: received handshake message out of context", "Error: unexpected TLS packet", "Error in TLS handshake",
             "Failed to start the TLS handshake", "TLS handshake"};

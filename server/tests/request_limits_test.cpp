@@ -71,6 +71,7 @@ TEST_F(RequestLimitsTest, HeadsThatTwoReadersCouldTakeTwoWaysAreRefusedWithOneAn
         {"a length beside a coding", get + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
         {"a coding other than chunked", get + "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n", 400},
         {"two codings", get + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"two Hosts", get + "Host: u\r\n\r\n", 400},
         {"obs-fold in a header", get + "X-A: one\r\n two\r\n\r\n", 400},
         {"obs-fold with a tab", get + "X-A: one\r\n\ttwo\r\n\r\n", 400},
         {"obs-fold of white space alone", get + "X-A: one\r\n \r\n\r\n", 400},
@@ -96,7 +97,7 @@ TEST_F(RequestLimitsTest, HeadsThatTwoReadersCouldTakeTwoWaysAreRefusedWithOneAn
         {"two empty lines before the request line", "\r\n\r\n" + get + "\r\n", 0},
         {"a bare LF before the request line", "\n" + get + "\r\n", 0},
     };
-    std::size_t refused = 0;
+    std::size_t failed = 0;
     for (const auto& c : cases) {
         RawConnection connection(service.port());
         ASSERT_TRUE(connection.send(c.request)) << c.why;
@@ -107,14 +108,18 @@ TEST_F(RequestLimitsTest, HeadsThatTwoReadersCouldTakeTwoWaysAreRefusedWithOneAn
         for (auto at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1))
             ++heads;
         EXPECT_EQ(heads, c.status == 0 ? 0u : 1u) << c.why << ": one answer\n" << answer;
-        refused += c.status == 400;
+        failed += c.status != 200;
     }
     service.terminate();
+    // Between the start and the stop, one line for each failure.
     const std::string log = service.log();
-    std::size_t logged = 0;
-    for (auto at = log.find(" -> 400"); at != std::string::npos; at = log.find(" -> 400", at + 1))
-        ++logged;
-    EXPECT_EQ(logged, refused) << "each refusal logged once\n" << log;
+    const auto served = log.find('\n', log.find("listening on "));
+    const auto stopping = log.find("SIGTERM");
+    ASSERT_NE(served, std::string::npos) << log;
+    ASSERT_NE(stopping, std::string::npos) << log;
+    const auto lines = static_cast<std::size_t>(std::count(log.begin() + static_cast<long>(served) + 1,
+        log.begin() + static_cast<long>(stopping), '\n'));
+    EXPECT_EQ(lines, failed) << "each failure logged once\n" << log;
 }
 
 TEST_F(RequestLimitsTest, WhatAClientSendsCannotForgeALogLineAndEachFailureIsLoggedOnce)
