@@ -186,11 +186,11 @@ void HttpServer::run()
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         // The reader's refusals are logged once, by their status; its notes on
-        // single connections would only repeat them.
+        // single connections (a connection closed after a refusal logged here
+        // is an "internal error" to it) would only repeat them.
         static constexpr std::string_view refused = "HTTP response code is ";
         if (const auto at = line.find(refused); at != std::string::npos && line.starts_with("Error processing request"))
             return static_cast<HttpServer*>(self)->log_.info("request refused -> " + line.substr(at + refused.size(), 3));
-        // Nor its note on a connection this server closed after a refusal it logged itself.
         static constexpr std::string_view chatter[] = {"Failed to parse", "Too large value", "Received HTTP/1.1 request without",
             "Application reported internal error",
             "Connection was closed by remote side", "Socket disconnected", "Failed to receive data", "Failed to send data",
