@@ -186,11 +186,13 @@ void HttpServer::run()
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         // The reader's refusals are logged once, by their status; its notes on
-        // single connections would only repeat them.
+        // single connections (a connection closed after a refusal logged here
+        // is an "internal error" to it) would only repeat them.
         static constexpr std::string_view refused = "HTTP response code is ";
         if (const auto at = line.find(refused); at != std::string::npos && line.starts_with("Error processing request"))
             return static_cast<HttpServer*>(self)->log_.info("request refused -> " + line.substr(at + refused.size(), 3));
         static constexpr std::string_view chatter[] = {"Failed to parse", "Too large value", "Received HTTP/1.1 request without",
+            "Application reported internal error",
             "Connection was closed by remote side", "Socket disconnected", "Failed to receive data", "Failed to send data",
             "Error: received handshake message out of context", "Error: unexpected TLS packet", "Error in TLS handshake",
             "Failed to start the TLS handshake", "TLS handshake"};
@@ -207,9 +209,11 @@ void HttpServer::run()
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(limits_.connections_per_address), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(connection_memory), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, whole_seconds(limits_.read_timeout), nullptr},
-        // Refuses the forms a lenient reader would take another way than a
-        // proxy in front: white space before a header's colon, and the like.
-        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        // The strictest reading HTTP allows a server: refuses the forms a
+        // lenient reader would take another way than a proxy in front (white
+        // space before a header's colon, obs-fold, bare LF line ends, white
+        // space in the target, Content-Length beside Transfer-Encoding).
+        {MHD_OPTION_CLIENT_DISCIPLINE_LVL, 1, nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&HttpServer::request_begins), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&HttpServer::request_ends), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&HttpServer::connection_changes), this},

@@ -29,7 +29,7 @@ bool field_value(std::string_view value)
 // A head that two readers could take two ways, which a proxy in front and
 // this server might: a header name that is no token (white space before the
 // colon), control characters in a value, a body length given twice or beside
-// a transfer coding, a coding other than chunked.
+// a transfer coding, a coding other than chunked, two Hosts.
 bool unambiguous(const httplib::Headers& headers)
 {
     for (const auto& [name, value] : headers)
@@ -37,7 +37,7 @@ bool unambiguous(const httplib::Headers& headers)
             return false;
     const auto lengths = headers.count("Content-Length");
     const auto codings = headers.count("Transfer-Encoding");
-    if (lengths > 1 || codings > 1 || (lengths && codings))
+    if (lengths > 1 || codings > 1 || (lengths && codings) || headers.count("Host") > 1)
         return false;
     const auto coding = headers.find("Transfer-Encoding");
     return coding == headers.end() || strcasecmp(coding->second.c_str(), "chunked") == 0;

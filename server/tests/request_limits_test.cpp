@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,28 +43,83 @@ protected:
     pingxi::testing::TempDir folder_;
 };
 
-TEST_F(RequestLimitsTest, HeadsThatTwoReadersCouldTakeTwoWaysAreRefused)
+TEST_F(RequestLimitsTest, HeadsThatTwoReadersCouldTakeTwoWaysAreRefusedWithOneAnswerAndOneLogLine)
 {
     ServiceProcess service(settings());
+    // Each on /health, which answers 200 whatever it is sent as a body: a
+    // 400 is the reader's. 0: closed unanswered, as no HTTP request at all.
+    const std::string get = "GET /health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n";
+    const std::string chunked = get + "Transfer-Encoding: chunked\r\n\r\n";
     struct Case {
         const char* why;
-        const char* head;
+        std::string request;
+        int status;
     };
     const Case cases[] = {
-        {"white space before a colon", "Transfer-Encoding : chunked\r\n"},
-        {"white space inside a name", "X Forwarded: 1\r\n"},
-        {"a control character in a value", "X-A: b\x01" "c\r\n"},
-        {"two lengths", "Content-Length: 0\r\nContent-Length: 0\r\n"},
-        {"a length beside a coding", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"},
-        {"a coding other than chunked", "Transfer-Encoding: chunked, identity\r\n"},
-        {"two codings", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"},
+        {"well formed", get + "\r\n", 200},
+        {"a chunked body with a trailer", chunked + "2\r\n{}\r\n0\r\nX-T: a\r\n\r\n", 200},
+        {"one empty line before the request line, which HTTP allows", "\r\n" + get + "\r\n", 200},
+        {"white space before a colon", get + "Transfer-Encoding : chunked\r\n\r\n0\r\n\r\n", 400},
+        {"a tab before a colon", get + "Transfer-Encoding\t: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"white space inside a name", get + "X Forwarded: 1\r\n\r\n", 400},
+        {"a line without a colon", get + "X-A\r\n\r\n", 400},
+        {"an empty name", get + ": b\r\n\r\n", 400},
+        {"a control character in a value", get + "X-A: b\x01" "c\r\n\r\n", 400},
+        {"a NUL in a value", get + std::string("X-A: b\0c\r\n\r\n", 11), 400},
+        {"a bare CR in a value", get + "X-A: b\rc\r\n\r\n", 400},
+        {"two lengths", get + "Content-Length: 0\r\nContent-Length: 0\r\n\r\n", 400},
+        {"a length beside a coding", get + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"a coding other than chunked", get + "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n", 400},
+        {"two codings", get + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"two Hosts", get + "Host: u\r\n\r\n", 400},
+        {"obs-fold in a header", get + "X-A: one\r\n two\r\n\r\n", 400},
+        {"obs-fold with a tab", get + "X-A: one\r\n\ttwo\r\n\r\n", 400},
+        {"obs-fold of white space alone", get + "X-A: one\r\n \r\n\r\n", 400},
+        {"obs-fold of Host", "GET /health HTTP/1.1\r\nHost: t\r\n u\r\nConnection: close\r\n\r\n", 400},
+        {"obs-fold of Content-Length", get + "Content-Length: 1\r\n 0\r\n\r\n0123456789", 400},
+        {"a first header line that begins with white space", "GET /health HTTP/1.1\r\n Host: t\r\nConnection: close\r\n\r\n", 400},
+        {"obs-fold in a trailer", chunked + "2\r\n{}\r\n0\r\nX-T: a\r\n b\r\n\r\n", 400},
+        {"a bare LF ending the request line", "GET /health HTTP/1.1\nHost: t\r\nConnection: close\r\n\r\n", 400},
+        {"a bare LF ending a header line", "GET /health HTTP/1.1\r\nHost: t\nConnection: close\r\n\r\n", 400},
+        {"a bare LF as the blank line", get + "\n", 400},
+        {"a bare LF ending a chunk-size line", chunked + "2\n{}\r\n0\r\n\r\n", 400},
+        {"a bare LF after a chunk's data", chunked + "2\r\n{}\n0\r\n\r\n", 400},
+        {"a bare LF ending the last chunk", chunked + "2\r\n{}\r\n0\n\r\n", 400},
+        {"a bare LF ending a trailer line", chunked + "2\r\n{}\r\n0\r\nX-T: a\n\r\n", 400},
+        {"a bare LF ending the trailers", chunked + "2\r\n{}\r\n0\r\n\n", 400},
+        {"white space after a chunk's size", chunked + "2 \r\n{}\r\n0\r\n\r\n", 400},
+        {"white space before a chunk extension", chunked + "2 ;x=y\r\n{}\r\n0\r\n\r\n", 400},
+        {"two spaces after the method", "GET  /health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 400},
+        {"a space inside the target", "GET /hea lth HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 400},
+        {"two spaces before the version", "GET /health  HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 400},
+        {"a space after the version", "GET /health HTTP/1.1 \r\nHost: t\r\nConnection: close\r\n\r\n", 400},
+        {"a tab after the method", "GET\t/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 0},
+        {"two empty lines before the request line", "\r\n\r\n" + get + "\r\n", 0},
+        {"a bare LF before the request line", "\n" + get + "\r\n", 0},
     };
+    std::size_t failed = 0;
     for (const auto& c : cases) {
-        const std::string request = std::string("POST /v1/sessions HTTP/1.1\r\nHost: t\r\nConnection: close\r\n") + c.head
-            + "\r\n0\r\n\r\n";
-        EXPECT_EQ(request_status(service.port(), request, "127.0.0.1", 3s), 400) << c.why;
+        RawConnection connection(service.port());
+        ASSERT_TRUE(connection.send(c.request)) << c.why;
+        const std::string answer = connection.read_all(3s);
+        const int status = answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
+        EXPECT_EQ(status, c.status) << c.why << "\n" << answer;
+        std::size_t heads = 0;
+        for (auto at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1))
+            ++heads;
+        EXPECT_EQ(heads, c.status == 0 ? 0u : 1u) << c.why << ": one answer\n" << answer;
+        failed += c.status != 200;
     }
-    EXPECT_EQ(request_status(service.port(), "GET /health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"), 200);
+    service.terminate();
+    // Between the start and the stop, one line for each failure.
+    const std::string log = service.log();
+    const auto served = log.find('\n', log.find("listening on "));
+    const auto stopping = log.find("SIGTERM");
+    ASSERT_NE(served, std::string::npos) << log;
+    ASSERT_NE(stopping, std::string::npos) << log;
+    const auto lines = static_cast<std::size_t>(std::count(log.begin() + static_cast<long>(served) + 1,
+        log.begin() + static_cast<long>(stopping), '\n'));
+    EXPECT_EQ(lines, failed) << "each failure logged once\n" << log;
 }
 
 TEST_F(RequestLimitsTest, WhatAClientSendsCannotForgeALogLineAndEachFailureIsLoggedOnce)
