@@ -15,6 +15,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, std::size_t readers)
     writer_.create_schema();
     writer_.exec("PRAGMA wal_autocheckpoint = 0");
     checkpoints_ = std::jthread([this](std::stop_token stop) { checkpoint_until_stopped(stop); });
+    commits_ = std::jthread([this](std::stop_token stop) { commit_until_stopped(stop); });
 }
 
 void SqliteStore::checkpoint_until_stopped(std::stop_token stop)
@@ -36,44 +37,40 @@ void SqliteStore::checkpoint_until_stopped(std::stop_token stop)
 void SqliteStore::submit(const std::function<void(SqliteConnection&)>& work)
 {
     PendingWrite mine{&work, nullptr};
-    std::unique_lock lock(queue_mutex_);
-    queue_.push_back(&mine);
-    if (committing_) {
-        // Woken once: committed by another thread, or made the next to commit.
-        lock.unlock();
-        mine.woken.acquire();
-        lock.lock();
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back(&mine);
     }
-    if (!mine.done) {
-        // This thread commits everything queued so far, its own write included.
-        committing_ = true;
-        std::vector<PendingWrite*> batch;
-        batch.swap(queue_);
-        lock.unlock();
-        commit_batch(batch);
-        lock.lock();
-        for (auto* pending : batch) {
-            pending->done = true;
-            if (pending != &mine)
-                pending->woken.release();
-        }
-        // The first of those that queued meanwhile commits the next batch;
-        // it takes over committing_ as it stands.
-        if (!queue_.empty())
-            queue_.front()->woken.release();
-        else
-            committing_ = false;
-    }
-    lock.unlock();
+    queued_.notify_one();
+    mine.done.acquire();
     if (mine.error)
         std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::commit_until_stopped(std::stop_token stop)
+{
+    std::vector<PendingWrite*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queue_mutex_);
+            queued_.wait(lock, stop, [this] { return !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            batch.swap(queue_);
+        }
+        // While this batch commits, the next one gathers in the queue.
+        commit_batch(batch);
+        for (auto* pending : batch)
+            pending->done.release();
+        batch.clear();
+    }
 }
 
 void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
 {
     try {
         writer_.exec("BEGIN IMMEDIATE");
-    } catch (const StoreFailure&) {
+    } catch (...) {
         for (auto* pending : batch)
             pending->error = std::current_exception();
         return;
@@ -95,7 +92,7 @@ void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
     }
     try {
         writer_.exec("COMMIT");
-    } catch (const StoreFailure&) {
+    } catch (...) {
         const auto failure = std::current_exception();
         for (auto* pending : batch)
             pending->error = failure;
