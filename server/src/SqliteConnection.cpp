@@ -118,11 +118,16 @@ void SqliteConnection::fail(std::string_view what) const
 template <typename Visit>
 void SqliteConnection::each(sqlite::Statement& query, Visit&& visit)
 {
+    // Reset on every way out, a throw included, so that no statement keeps
+    // its snapshot (a single statement is a read transaction of its own).
+    struct Reset {
+        sqlite::Statement& query;
+        ~Reset() { query.reset(); }
+    } reset{query};
     while (query.step_row())
         visit(query);
     if (query.failed())
         fail("read cut short");
-    query.reset();
 }
 
 void SqliteConnection::run(sqlite::Statement& statement)

@@ -124,6 +124,13 @@ auto SqliteStore::read(Work&& work)
     return in_transaction(*reader, "BEGIN", std::forward<Work>(work));
 }
 
+template <typename Work>
+auto SqliteStore::read_one(Work&& work)
+{
+    auto reader = readers_.acquire();
+    return std::forward<Work>(work)(*reader);
+}
+
 Json SqliteStore::read_rows(std::string_view table, const Match* match)
 {
     return read([&](SqliteConnection& c) { return c.read_rows(table, match); });
@@ -141,12 +148,12 @@ void SqliteStore::replace_table(std::string_view table, const Header& header, co
 
 std::optional<Header> SqliteStore::header(std::string_view table)
 {
-    return read([&](SqliteConnection& c) { return c.header(table); });
+    return read_one([&](SqliteConnection& c) { return c.header(table); });
 }
 
 std::vector<TableSummary> SqliteStore::list_tables()
 {
-    return read([](SqliteConnection& c) { return c.list_tables(); });
+    return read_one([](SqliteConnection& c) { return c.list_tables(); });
 }
 
 Registration SqliteStore::add_account(std::string_view name, std::string_view password_hash)
@@ -157,7 +164,7 @@ Registration SqliteStore::add_account(std::string_view name, std::string_view pa
 
 std::optional<std::string> SqliteStore::password_hash(std::string_view name)
 {
-    return read([&](SqliteConnection& c) { return c.password_hash(name); });
+    return read_one([&](SqliteConnection& c) { return c.password_hash(name); });
 }
 
 void SqliteStore::replace_password_hash(std::string_view name, std::string_view password_hash)
@@ -167,7 +174,7 @@ void SqliteStore::replace_password_hash(std::string_view name, std::string_view 
 
 std::vector<std::string> SqliteStore::account_names()
 {
-    return read([](SqliteConnection& c) { return c.account_names(); });
+    return read_one([](SqliteConnection& c) { return c.account_names(); });
 }
 
 void SqliteStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
@@ -177,7 +184,7 @@ void SqliteStore::add_session(std::string_view token_hash, std::string_view acco
 
 std::optional<std::string> SqliteStore::session_account(std::string_view token_hash, std::int64_t now)
 {
-    return read([&](SqliteConnection& c) { return c.session_account(token_hash, now); });
+    return read_one([&](SqliteConnection& c) { return c.session_account(token_hash, now); });
 }
 
 void SqliteStore::remove_session(std::string_view token_hash)

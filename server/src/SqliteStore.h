@@ -45,11 +45,14 @@ public:
 
 private:
     // Runs `work` on the writer connection in one transaction, or on a reader
-    // in one snapshot.
+    // in one snapshot; `read_one` is for work of a single statement, which is
+    // a snapshot of its own.
     template <typename Work>
     auto write(Work&& work);
     template <typename Work>
     auto read(Work&& work);
+    template <typename Work>
+    auto read_one(Work&& work);
 
     struct PendingWrite {
         const std::function<void(SqliteConnection&)>* work;
