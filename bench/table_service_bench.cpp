@@ -210,10 +210,11 @@ std::string failure(const httplib::Result& reply, int expected)
     return reply->status == expected ? std::string() : "answered " + std::to_string(reply->status) + " " + reply->body;
 }
 
-// What each thread of one run saw: when its first request began, when each
-// of its requests was answered, and how long each took.
+// What each thread of one run saw: when its first request began (seconds on
+// the steady clock), when each of its requests that counts was answered
+// ("busy" ones do not), and how long each of those took.
 struct ThreadRun {
-    double first_start = 0; // seconds on the steady clock
+    double first_start = 0;
     std::vector<double> completions;
     std::vector<double> latencies; // milliseconds
 };
@@ -254,17 +255,19 @@ private:
 };
 
 // Requests answered a second while all threads were at work: from the latest
-// thread's first request to the earliest thread's last answer, the answers
-// that fall in that window over its length. Each thread runs a fixed number
+// thread's first request to the earliest thread's last answer, the counted
+// answers that fall in that window over its length. Each thread runs a fixed number
 // of requests, so the threads end at different times; the answers outside
 // the window were given with fewer connections busy and are not counted.
+// A thread whose every request was told "busy" (a login past its address's
+// share of the hash queue) has nothing to count and takes no part.
 double busy_rate(const std::vector<ThreadRun>& runs)
 {
     double from = 0;
     double to = std::numeric_limits<double>::infinity();
     for (const auto& run : runs) {
         if (run.completions.empty())
-            return 0;
+            continue;
         from = std::max(from, run.first_start);
         to = std::min(to, run.completions.back());
     }
