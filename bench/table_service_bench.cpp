@@ -256,9 +256,10 @@ private:
 
 // Requests answered a second while all threads were at work: from the latest
 // thread's first request to the earliest thread's last answer, the counted
-// answers that fall in that window over its length. Each thread runs a fixed number
-// of requests, so the threads end at different times; the answers outside
-// the window were given with fewer connections busy and are not counted.
+// answers that fall in that window over its length. Each thread runs a fixed
+// number of requests, so the threads end at different times; the answers
+// outside the window were given with fewer connections busy and are not
+// counted.
 // A thread whose every request was told "busy" (a login past its address's
 // share of the hash queue) has nothing to count and takes no part.
 double busy_rate(const std::vector<ThreadRun>& runs)
