@@ -3,6 +3,8 @@
 #include "SaveRecord.h"
 #include "Transaction.h"
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace pingxi::tables {
@@ -41,14 +43,6 @@ constexpr const char* select_first_cell =
 constexpr const char* select_cell = "SELECT id, cells FROM store_row WHERE table_name = ?1 "
                                     "AND json_type(cells, ?3) IN ('text', 'integer', 'real') "
                                     "AND CAST(json_extract(cells, ?3) AS TEXT) = ?2 ORDER BY id";
-// The save row of one account, by the index made for it. The table's name is
-// written out, as in the index: were it a parameter, SQLite would make the
-// statement anew at every bind, to see whether the index still applies.
-constexpr const char* select_save_row =
-    "SELECT id, cells FROM store_row WHERE table_name = 'AccountData' "
-    "AND CAST(json_extract(cells, '$[0]') AS TEXT) = ?1 "
-    "AND json_type(cells, '$[0]') IN ('text', 'integer', 'real') ORDER BY id";
-static_assert(SaveRecord::table == "AccountData");
 constexpr const char* insert_row_sql = "INSERT INTO store_row (table_name, cells) VALUES (?1, ?2)";
 constexpr const char* update_row_sql = "UPDATE store_row SET cells = ?2 WHERE id = ?1";
 constexpr const char* delete_rows_sql = "DELETE FROM store_row WHERE table_name = ?1";
@@ -79,6 +73,12 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file)
     // which keeps every commit through a crash of the process.
     exec_script("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                 "PRAGMA foreign_keys = ON;");
+    // One plan for a statement whatever its parameters' values. Without it
+    // SQLite makes a statement whose table name is a parameter anew at every
+    // bind, to see whether the partial index on the save rows applies (a
+    // third of the commit thread's time went to that); the index on a row's
+    // table and first cell serves those statements as well.
+    sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
 }
 
 void SqliteConnection::exec(const char* sql)
@@ -183,9 +183,9 @@ std::optional<Json> SqliteConnection::write_save(const Json& row, SaveWrite writ
     // change between the look and the write.
     std::int64_t id = 0;
     std::optional<Json> stored;
-    each(statement(select_save_row).bind(1, row[0].get<std::string>()), [&](sqlite::Statement& found) {
-        id = found.column_int(0);
-        stored = parse_cells(found.column_text(1));
+    each_match(SaveRecord::table, 0, row[0].get<std::string>(), [&](std::int64_t row_id, const std::string& cells) {
+        id = row_id;
+        stored = parse_cells(cells);
     });
     if (!stored) {
         run(statement(insert_row_sql).bind(1, SaveRecord::table).bind(2, dump(row)));
