@@ -7,6 +7,14 @@
 // made for the run and dropped after it. Beside them, the same save upserts
 // in a plain loop on one SQLite connection (one save per transaction, and 16
 // per transaction), and the service's save rate as a share of each.
+//
+// Rates are counters of their own (saves_per_s, reads_per_s, logins_per_s),
+// not items_per_second: Google Benchmark divides a threaded run's items by
+// the threads' mean time, and each thread runs a fixed number of requests,
+// so threads end at different times and that figure overstates the rate.
+// Here each request's answer time is kept, and the rate is the answers given
+// between the latest thread's first request and the earliest thread's last
+// answer, over that window's length: all 16 connections busy throughout.
 #include "Settings.h"
 #include "SqliteConnection.h"
 #include "Store.h"
@@ -30,6 +38,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -201,69 +210,97 @@ std::string failure(const httplib::Result& reply, int expected)
     return reply->status == expected ? std::string() : "answered " + std::to_string(reply->status) + " " + reply->body;
 }
 
-// The latencies of every thread of one run, so that the percentiles are
-// taken over all requests rather than averaged over threads.
+// What each thread of one run saw: when its first request began (seconds on
+// the steady clock), when each of its requests that counts was answered
+// ("busy" ones do not), and how long each of those took.
+struct ThreadRun {
+    double first_start = 0;
+    std::vector<double> completions;
+    std::vector<double> latencies; // milliseconds
+};
+
+double now_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The runs of every thread, so that the percentiles are taken over all
+// requests rather than averaged over threads, and the rate over the time when
+// every thread was at work.
 class Pool {
 public:
     void clear()
     {
         std::lock_guard lock(mutex_);
-        latencies_.clear();
-        added_ = 0;
-        longest_ = 0;
+        runs_.clear();
     }
-    void add(const std::vector<double>& latencies)
+    void add(ThreadRun run)
     {
         std::lock_guard lock(mutex_);
-        latencies_.insert(latencies_.end(), latencies.begin(), latencies.end());
-        ++added_;
+        runs_.push_back(std::move(run));
         all_added_.notify_all();
     }
-    void add_time(double seconds)
-    {
-        std::lock_guard lock(mutex_);
-        longest_ = std::max(longest_, seconds);
-    }
-    double longest()
-    {
-        std::lock_guard lock(mutex_);
-        return longest_;
-    }
-    // Once every thread has added its own: the sorted latencies of the run.
-    std::vector<double> all(int threads)
+    // Once every thread has added its own.
+    const std::vector<ThreadRun>& all(int threads)
     {
         std::unique_lock lock(mutex_);
-        all_added_.wait(lock, [&] { return added_ == threads; });
-        std::sort(latencies_.begin(), latencies_.end());
-        return latencies_;
+        all_added_.wait(lock, [&] { return static_cast<int>(runs_.size()) == threads; });
+        return runs_;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable all_added_;
-    std::vector<double> latencies_;
-    int added_ = 0;
-    double longest_ = 0;
+    std::vector<ThreadRun> runs_;
 };
 
-// Times each request and reports the p50 and p99 in milliseconds over all
-// requests of all threads of the run; returns the requests a second of the
-// run (on thread 0; 0 on the others). A request may answer "busy" (503),
-// which is counted apart and not timed.
+// Requests answered a second while all threads were at work: from the latest
+// thread's first request to the earliest thread's last answer, the counted
+// answers that fall in that window over its length. Each thread runs a fixed
+// number of requests, so the threads end at different times; the answers
+// outside the window were given with fewer connections busy and are not
+// counted.
+// A thread whose every request was told "busy" (a login past its address's
+// share of the hash queue) has nothing to count and takes no part.
+double busy_rate(const std::vector<ThreadRun>& runs)
+{
+    double from = 0;
+    double to = std::numeric_limits<double>::infinity();
+    for (const auto& run : runs) {
+        if (run.completions.empty())
+            continue;
+        from = std::max(from, run.first_start);
+        to = std::min(to, run.completions.back());
+    }
+    if (to <= from)
+        return 0;
+    std::size_t answered = 0;
+    for (const auto& run : runs)
+        answered += static_cast<std::size_t>(std::count_if(run.completions.begin(), run.completions.end(),
+            [&](double at) { return at > from && at <= to; }));
+    return static_cast<double>(answered) / (to - from);
+}
+
+// Times each request and, on thread 0, reports the p50 and p99 in
+// milliseconds over all requests of all threads of the run and returns the
+// rate while all threads were at work (busy_rate); 0 on the other threads.
+// A request may answer "busy" (503), which is counted apart and neither timed
+// nor counted in the rate.
 template <typename Request>
 double measure(benchmark::State& state, Request&& request)
 {
     static Pool pool;
-    // Before the loop's start barrier, so that no thread of this run has added yet.
-    if (state.thread_index() == 0)
-        pool.clear();
     static std::atomic<int> busy;
-    if (state.thread_index() == 0)
+    // Before the loop's start barrier, so that no thread of this run has added yet.
+    if (state.thread_index() == 0) {
+        pool.clear();
         busy = 0;
-    std::vector<double> latencies;
-    const auto began = std::chrono::steady_clock::now();
+    }
+    ThreadRun run;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = now_seconds();
+        if (run.first_start == 0)
+            run.first_start = start;
         const std::string failure = request();
         if (failure == "busy") {
             ++busy;
@@ -273,22 +310,26 @@ double measure(benchmark::State& state, Request&& request)
             state.SkipWithError(failure.c_str());
             break;
         }
-        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double end = now_seconds();
+        run.completions.push_back(end);
+        run.latencies.push_back(1000 * (end - start));
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(latencies.size()));
-    pool.add_time(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-    pool.add(latencies);
+    pool.add(std::move(run));
     if (state.thread_index() != 0)
         return 0;
-    const std::vector<double> all = pool.all(state.threads());
+    const auto& runs = pool.all(state.threads());
+    std::vector<double> all;
+    for (const auto& each : runs)
+        all.insert(all.end(), each.latencies.begin(), each.latencies.end());
     if (all.empty())
         return 0;
+    std::sort(all.begin(), all.end());
     state.counters["busy"] = busy.load();
     const auto at = [&all](double share) { return all[static_cast<std::size_t>(share * static_cast<double>(all.size() - 1))]; };
     // Set by one thread only, so the sum over threads is the pooled figure.
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
-    return static_cast<double>(all.size()) / pool.longest();
+    return busy_rate(runs);
 }
 
 void SaveUpdates(benchmark::State& state, Backend backend)
@@ -303,8 +344,10 @@ void SaveUpdates(benchmark::State& state, Backend backend)
         const auto reply = client->Put(path, session, save_record(name, ++progress).dump(), "application/json");
         return failure(reply, 200);
     });
-    if (state.thread_index() == 0)
+    if (state.thread_index() == 0) {
+        state.counters["saves_per_s"] = rate;
         service_saves_per_second[static_cast<int>(backend)] = rate;
+    }
 }
 
 // The same upserts as the service's, on one connection of its own, `batch` to a transaction.
@@ -338,35 +381,38 @@ void PlainSqliteUpserts(benchmark::State& state)
         }
         if (in_transaction > 0)
             db.exec("COMMIT");
-        state.SetItemsProcessed(saves);
-        plain_saves_per_second[batch == 1 ? 0 : 1] =
+        const double rate =
             static_cast<double>(saves) / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        state.counters["saves_per_s"] = rate;
+        plain_saves_per_second[batch == 1 ? 0 : 1] = rate;
     }
     std::filesystem::remove_all(folder);
 }
 
-// The service's save rates as shares (%) of the plain loop's.
+// The service's save rates (saves_per_s of SaveUpdates) as shares (%) of the plain loop's.
 void ServiceShareOfPlainSqlite(benchmark::State& state)
 {
     for (auto _ : state) {
     }
     const double service = service_saves_per_second[0];
-    state.counters["sqlite_service_saves_s"] = service;
+    state.counters["sqlite_saves_per_s"] = service;
     if (plain_saves_per_second[0] > 0)
         state.counters["pct_of_1_per_txn"] = 100 * service / plain_saves_per_second[0];
     if (plain_saves_per_second[1] > 0)
         state.counters["pct_of_16_per_txn"] = 100 * service / plain_saves_per_second[1];
     if (service_saves_per_second[1] > 0)
-        state.counters["postgres_service_saves_s"] = service_saves_per_second[1].load();
+        state.counters["postgres_saves_per_s"] = service_saves_per_second[1].load();
 }
 
 void ContentReads(benchmark::State& state, Backend backend)
 {
     const auto client = connect(backend);
-    measure(state, [&] {
+    const double rate = measure(state, [&] {
         const auto reply = client->Get("/v1/tables/NorTalk_PingXi/rows");
         return failure(reply, 200);
     });
+    if (state.thread_index() == 0)
+        state.counters["reads_per_s"] = rate;
 }
 
 void Logins(benchmark::State& state, Backend backend)
@@ -374,10 +420,12 @@ void Logins(benchmark::State& state, Backend backend)
     const int player = state.thread_index();
     const std::string body = Json{{"name", "bench" + std::to_string(player)}, {"password", Service::password(player)}}.dump();
     const auto client = connect(backend);
-    measure(state, [&] {
+    const double rate = measure(state, [&] {
         const auto reply = client->Post("/v1/sessions", body, "application/json");
         return failure(reply, 200);
     });
+    if (state.thread_index() == 0)
+        state.counters["logins_per_s"] = rate;
 }
 
 // In this order: the service's saves on each backend, the plain loops, then the shares.

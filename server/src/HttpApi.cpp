@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <regex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace pingxi::tables {
 
@@ -123,32 +125,30 @@ std::string bearer_token(const httplib::Request& request)
 void HttpApi::handle(httplib::Request& request, httplib::Response& response)
 {
     using Handler = void (HttpApi::*)(const httplib::Request&, httplib::Response&);
-    struct Route {
-        const char* method;
-        std::regex path;
+    struct Method {
+        const char* name;
         Handler handler;
     };
-    static const Route routes[] = {
-        {"GET", std::regex("/health"), &HttpApi::health},
-        {"GET", std::regex(rows_path), &HttpApi::get_rows},
-        {"POST", std::regex(rows_path), &HttpApi::create_rows},
-        {"PUT", std::regex(rows_path), &HttpApi::update_rows},
-        {"POST", std::regex("/v1/accounts"), &HttpApi::register_account},
-        {"GET", std::regex("/v1/accounts/([^/]+)"), &HttpApi::account_exists},
-        {"POST", std::regex("/v1/sessions"), &HttpApi::log_in},
-        {"DELETE", std::regex("/v1/sessions"), &HttpApi::log_out},
+    // Each path once, with the methods it takes.
+    struct Path {
+        std::regex pattern;
+        std::vector<Method> methods;
     };
-    bool path_known = false;
-    const Route* route = nullptr;
-    for (const auto& candidate : routes) {
-        if (!std::regex_match(request.path, request.matches, candidate.path))
-            continue;
-        path_known = true;
-        if (request.method == candidate.method) {
-            route = &candidate;
-            break;
-        }
-    }
+    static const Path paths[] = {
+        {std::regex("/health"), {{"GET", &HttpApi::health}}},
+        {std::regex(rows_path), {{"GET", &HttpApi::get_rows}, {"POST", &HttpApi::create_rows}, {"PUT", &HttpApi::update_rows}}},
+        {std::regex("/v1/accounts"), {{"POST", &HttpApi::register_account}}},
+        {std::regex("/v1/accounts/([^/]+)"), {{"GET", &HttpApi::account_exists}}},
+        {std::regex("/v1/sessions"), {{"POST", &HttpApi::log_in}, {"DELETE", &HttpApi::log_out}}},
+    };
+    const auto path = std::find_if(std::begin(paths), std::end(paths),
+        [&request](const Path& candidate) { return std::regex_match(request.path, request.matches, candidate.pattern); });
+    const bool path_known = path != std::end(paths);
+    const Method* route = nullptr;
+    if (path_known)
+        for (const auto& method : path->methods)
+            if (request.method == method.name)
+                route = &method;
     if (!route) {
         if (!path_known && other_paths_ && other_paths_(request, response))
             return;

@@ -3,6 +3,8 @@
 #include "SaveRecord.h"
 #include "Transaction.h"
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace pingxi::tables {
@@ -71,6 +73,12 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file)
     // which keeps every commit through a crash of the process.
     exec_script("PRAGMA busy_timeout = 10000; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                 "PRAGMA foreign_keys = ON;");
+    // One plan for a statement whatever its parameters' values. Without it
+    // SQLite makes a statement whose table name is a parameter anew at every
+    // bind, to see whether the partial index on the save rows applies (a
+    // third of the commit thread's time went to that); the index on a row's
+    // table and first cell serves those statements as well.
+    sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
 }
 
 void SqliteConnection::exec(const char* sql)
@@ -118,11 +126,16 @@ void SqliteConnection::fail(std::string_view what) const
 template <typename Visit>
 void SqliteConnection::each(sqlite::Statement& query, Visit&& visit)
 {
+    // Reset on every way out, a throw included, so that no statement keeps
+    // its snapshot (a single statement is a read transaction of its own).
+    struct Reset {
+        sqlite::Statement& query;
+        ~Reset() { query.reset(); }
+    } reset{query};
     while (query.step_row())
         visit(query);
     if (query.failed())
         fail("read cut short");
-    query.reset();
 }
 
 void SqliteConnection::run(sqlite::Statement& statement)

@@ -15,6 +15,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, std::size_t readers)
     writer_.create_schema();
     writer_.exec("PRAGMA wal_autocheckpoint = 0");
     checkpoints_ = std::jthread([this](std::stop_token stop) { checkpoint_until_stopped(stop); });
+    commits_ = std::jthread([this](std::stop_token stop) { commit_until_stopped(stop); });
 }
 
 void SqliteStore::checkpoint_until_stopped(std::stop_token stop)
@@ -36,44 +37,40 @@ void SqliteStore::checkpoint_until_stopped(std::stop_token stop)
 void SqliteStore::submit(const std::function<void(SqliteConnection&)>& work)
 {
     PendingWrite mine{&work, nullptr};
-    std::unique_lock lock(queue_mutex_);
-    queue_.push_back(&mine);
-    if (committing_) {
-        // Woken once: committed by another thread, or made the next to commit.
-        lock.unlock();
-        mine.woken.acquire();
-        lock.lock();
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back(&mine);
     }
-    if (!mine.done) {
-        // This thread commits everything queued so far, its own write included.
-        committing_ = true;
-        std::vector<PendingWrite*> batch;
-        batch.swap(queue_);
-        lock.unlock();
-        commit_batch(batch);
-        lock.lock();
-        for (auto* pending : batch) {
-            pending->done = true;
-            if (pending != &mine)
-                pending->woken.release();
-        }
-        // The first of those that queued meanwhile commits the next batch;
-        // it takes over committing_ as it stands.
-        if (!queue_.empty())
-            queue_.front()->woken.release();
-        else
-            committing_ = false;
-    }
-    lock.unlock();
+    queued_.notify_one();
+    mine.done.acquire();
     if (mine.error)
         std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::commit_until_stopped(std::stop_token stop)
+{
+    std::vector<PendingWrite*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queue_mutex_);
+            queued_.wait(lock, stop, [this] { return !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            batch.swap(queue_);
+        }
+        // While this batch commits, the next one gathers in the queue.
+        commit_batch(batch);
+        for (auto* pending : batch)
+            pending->done.release();
+        batch.clear();
+    }
 }
 
 void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
 {
     try {
         writer_.exec("BEGIN IMMEDIATE");
-    } catch (const StoreFailure&) {
+    } catch (...) {
         for (auto* pending : batch)
             pending->error = std::current_exception();
         return;
@@ -95,7 +92,7 @@ void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
     }
     try {
         writer_.exec("COMMIT");
-    } catch (const StoreFailure&) {
+    } catch (...) {
         const auto failure = std::current_exception();
         for (auto* pending : batch)
             pending->error = failure;
@@ -127,6 +124,13 @@ auto SqliteStore::read(Work&& work)
     return in_transaction(*reader, "BEGIN", std::forward<Work>(work));
 }
 
+template <typename Work>
+auto SqliteStore::read_one(Work&& work)
+{
+    auto reader = readers_.acquire();
+    return std::forward<Work>(work)(*reader);
+}
+
 Json SqliteStore::read_rows(std::string_view table, const Match* match)
 {
     return read([&](SqliteConnection& c) { return c.read_rows(table, match); });
@@ -144,12 +148,12 @@ void SqliteStore::replace_table(std::string_view table, const Header& header, co
 
 std::optional<Header> SqliteStore::header(std::string_view table)
 {
-    return read([&](SqliteConnection& c) { return c.header(table); });
+    return read_one([&](SqliteConnection& c) { return c.header(table); });
 }
 
 std::vector<TableSummary> SqliteStore::list_tables()
 {
-    return read([](SqliteConnection& c) { return c.list_tables(); });
+    return read_one([](SqliteConnection& c) { return c.list_tables(); });
 }
 
 Registration SqliteStore::add_account(std::string_view name, std::string_view password_hash)
@@ -160,7 +164,7 @@ Registration SqliteStore::add_account(std::string_view name, std::string_view pa
 
 std::optional<std::string> SqliteStore::password_hash(std::string_view name)
 {
-    return read([&](SqliteConnection& c) { return c.password_hash(name); });
+    return read_one([&](SqliteConnection& c) { return c.password_hash(name); });
 }
 
 void SqliteStore::replace_password_hash(std::string_view name, std::string_view password_hash)
@@ -170,7 +174,7 @@ void SqliteStore::replace_password_hash(std::string_view name, std::string_view 
 
 std::vector<std::string> SqliteStore::account_names()
 {
-    return read([](SqliteConnection& c) { return c.account_names(); });
+    return read_one([](SqliteConnection& c) { return c.account_names(); });
 }
 
 void SqliteStore::add_session(std::string_view token_hash, std::string_view account, std::int64_t expires_at)
@@ -180,7 +184,7 @@ void SqliteStore::add_session(std::string_view token_hash, std::string_view acco
 
 std::optional<std::string> SqliteStore::session_account(std::string_view token_hash, std::int64_t now)
 {
-    return read([&](SqliteConnection& c) { return c.session_account(token_hash, now); });
+    return read_one([&](SqliteConnection& c) { return c.session_account(token_hash, now); });
 }
 
 void SqliteStore::remove_session(std::string_view token_hash)

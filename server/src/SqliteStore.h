@@ -17,9 +17,9 @@
 namespace pingxi::tables {
 
 // The store in one SQLite file in WAL mode: readers run beside the writer.
-// Writes that arrive together are committed together (each in a savepoint of
-// its own, so one failing write fails alone); a write is acknowledged only
-// after its commit. Checkpoints, which are what syncs to disk, run on a thread
+// Writes go to a commit thread of their own, which commits those that arrive
+// together in one transaction (each in a savepoint of its own, so one failing
+// write fails alone); a write is acknowledged only after its commit. Checkpoints, which are what syncs to disk, run on a thread
 // of their own, off the writers' path.
 class SqliteStore final : public Store {
 public:
@@ -45,36 +45,39 @@ public:
 
 private:
     // Runs `work` on the writer connection in one transaction, or on a reader
-    // in one snapshot.
+    // in one snapshot; `read_one` is for work of a single statement, which is
+    // a snapshot of its own.
     template <typename Work>
     auto write(Work&& work);
     template <typename Work>
     auto read(Work&& work);
+    template <typename Work>
+    auto read_one(Work&& work);
 
     struct PendingWrite {
         const std::function<void(SqliteConnection&)>* work;
         std::exception_ptr error;
-        bool done = false;
-        // Released once, by the thread that committed it or that hands this
-        // one the next batch to commit.
-        std::binary_semaphore woken{0};
+        // Released by the commit thread once the write is committed or has failed.
+        std::binary_semaphore done{0};
     };
     // Queues the write and returns once it is committed, or throws its failure.
     void submit(const std::function<void(SqliteConnection&)>& work);
     void commit_batch(const std::vector<PendingWrite*>& batch);
+    void commit_until_stopped(std::stop_token stop);
     void checkpoint_until_stopped(std::stop_token stop);
 
-    // Writes waiting for a commit; a thread commits the batch while
-    // committing_, and the next batch waits for it.
+    // Writes waiting for the commit thread, which takes all of them at once.
     std::mutex queue_mutex_;
+    std::condition_variable_any queued_;
     std::vector<PendingWrite*> queue_;
-    bool committing_ = false;
     SqliteConnection writer_;
     ConnectionPool<SqliteConnection> readers_;
     SqliteConnection checkpointer_;
     std::mutex checkpoint_mutex_;
     std::condition_variable_any checkpoint_wait_;
     std::jthread checkpoints_;
+    // Last, so that it stops first: the only thread that writes on writer_.
+    std::jthread commits_;
 };
 
 } // namespace pingxi::tables
