@@ -36,20 +36,19 @@ void SqliteStore::checkpoint_until_stopped(std::stop_token stop)
 
 void SqliteStore::submit(const std::function<void(SqliteConnection&)>& work)
 {
-    PendingWrite mine{&work, nullptr};
+    std::future<void> committed;
     {
         std::lock_guard lock(queue_mutex_);
-        queue_.push_back(&mine);
+        queue_.push_back({&work, nullptr, {}});
+        committed = queue_.back().done.get_future();
     }
     queued_.notify_one();
-    mine.done.acquire();
-    if (mine.error)
-        std::rethrow_exception(mine.error);
+    committed.get();
 }
 
 void SqliteStore::commit_until_stopped(std::stop_token stop)
 {
-    std::vector<PendingWrite*> batch;
+    std::vector<PendingWrite> batch;
     for (;;) {
         {
             std::unique_lock lock(queue_mutex_);
@@ -60,28 +59,32 @@ void SqliteStore::commit_until_stopped(std::stop_token stop)
         }
         // While this batch commits, the next one gathers in the queue.
         commit_batch(batch);
-        for (auto* pending : batch)
-            pending->done.release();
+        for (auto& pending : batch) {
+            if (pending.error)
+                pending.done.set_exception(pending.error);
+            else
+                pending.done.set_value();
+        }
         batch.clear();
     }
 }
 
-void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
+void SqliteStore::commit_batch(std::vector<PendingWrite>& batch)
 {
     try {
         writer_.exec("BEGIN IMMEDIATE");
     } catch (...) {
-        for (auto* pending : batch)
-            pending->error = std::current_exception();
+        for (auto& pending : batch)
+            pending.error = std::current_exception();
         return;
     }
-    for (auto* pending : batch) {
+    for (auto& pending : batch) {
         try {
             writer_.exec("SAVEPOINT write");
-            (*pending->work)(writer_);
+            (*pending.work)(writer_);
             writer_.exec("RELEASE write");
         } catch (...) {
-            pending->error = std::current_exception();
+            pending.error = std::current_exception();
             try {
                 writer_.exec("ROLLBACK TO write");
                 writer_.exec("RELEASE write");
@@ -94,8 +97,8 @@ void SqliteStore::commit_batch(const std::vector<PendingWrite*>& batch)
         writer_.exec("COMMIT");
     } catch (...) {
         const auto failure = std::current_exception();
-        for (auto* pending : batch)
-            pending->error = failure;
+        for (auto& pending : batch)
+            pending.error = failure;
         try {
             writer_.exec("ROLLBACK");
         } catch (const StoreFailure&) {

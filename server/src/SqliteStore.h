@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -54,22 +54,24 @@ private:
     template <typename Work>
     auto read_one(Work&& work);
 
+    // Held by the queue and then by the commit thread, never by the writer,
+    // which keeps only its future: the promise outlives the answer it gives.
     struct PendingWrite {
         const std::function<void(SqliteConnection&)>* work;
         std::exception_ptr error;
-        // Released by the commit thread once the write is committed or has failed.
-        std::binary_semaphore done{0};
+        // Kept once the write is committed, or broken by its failure.
+        std::promise<void> done;
     };
     // Queues the write and returns once it is committed, or throws its failure.
     void submit(const std::function<void(SqliteConnection&)>& work);
-    void commit_batch(const std::vector<PendingWrite*>& batch);
+    void commit_batch(std::vector<PendingWrite>& batch);
     void commit_until_stopped(std::stop_token stop);
     void checkpoint_until_stopped(std::stop_token stop);
 
     // Writes waiting for the commit thread, which takes all of them at once.
     std::mutex queue_mutex_;
     std::condition_variable_any queued_;
-    std::vector<PendingWrite*> queue_;
+    std::vector<PendingWrite> queue_;
     SqliteConnection writer_;
     ConnectionPool<SqliteConnection> readers_;
     SqliteConnection checkpointer_;
