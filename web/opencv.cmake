@@ -11,6 +11,8 @@ list(TRANSFORM zlib_names APPEND .c)
 add_library(pingxi_zlib STATIC ${zlib_names})
 target_compile_definitions(pingxi_zlib PRIVATE Z_HAVE_UNISTD_H)
 target_compile_options(pingxi_zlib PRIVATE -w)
+# zlib's files are written to be compiled one by one.
+set_target_properties(pingxi_zlib PROPERTIES UNITY_BUILD OFF)
 target_include_directories(pingxi_zlib SYSTEM INTERFACE ${PINGXI_ZLIB_SOURCE})
 
 # OpenCV's modules that the image-target tracker needs, built for the page
