@@ -11,13 +11,17 @@ list(TRANSFORM zlib_names APPEND .c)
 add_library(pingxi_zlib STATIC ${zlib_names})
 target_compile_definitions(pingxi_zlib PRIVATE Z_HAVE_UNISTD_H)
 target_compile_options(pingxi_zlib PRIVATE -w)
+# zlib's files are written to be compiled one by one.
+set_target_properties(pingxi_zlib PROPERTIES UNITY_BUILD OFF)
 target_include_directories(pingxi_zlib SYSTEM INTERFACE ${PINGXI_ZLIB_SOURCE})
 
 # OpenCV's modules that the image-target tracker needs, built for the page
 # from Debian's source package (scripts/web fetches it): one thread, no SIMD,
-# no image files, no video. The compiler checks OpenCV's configuration would
-# make one by one with emcc (some 90 s) are answered beforehand by
-# web/opencv_checks.cmake, as emscripten 3.1.6 answers them.
+# no image files, no video, and of each module only the files the tracker's
+# program links (web/opencv_hooks/, which OpenCV's build includes). The
+# compiler checks OpenCV's configuration would make one by one with emcc (some
+# 90 s) are answered beforehand by web/opencv_checks.cmake, as emscripten
+# 3.1.6 answers them.
 include(ExternalProject)
 set(PINGXI_OPENCV_SOURCE ${PROJECT_SOURCE_DIR}/build/sources/opencv CACHE PATH "Debian's OpenCV source, unpacked")
 if(NOT EXISTS ${PINGXI_OPENCV_SOURCE}/modules/core)
@@ -39,6 +43,7 @@ ExternalProject_Add(opencv_wasm
   BINARY_DIR ${CMAKE_BINARY_DIR}/opencv-build
   INSTALL_DIR ${opencv_install}
   CMAKE_ARGS -C ${CMAKE_CURRENT_LIST_DIR}/opencv_checks.cmake -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
+    -DOPENCV_CMAKE_HOOKS_DIR=${CMAKE_CURRENT_LIST_DIR}/opencv_hooks
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> ${opencv_launcher} -DBUILD_LIST=${opencv_list} -DBUILD_SHARED_LIBS=OFF -DENABLE_PIC=FALSE
     -DWITH_PTHREADS_PF=OFF -DCV_ENABLE_INTRINSICS=OFF -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_TRACE=OFF
     -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_opencv_apps=OFF -DBUILD_DOCS=OFF
@@ -49,6 +54,7 @@ ExternalProject_Add(opencv_wasm
     -DBUILD_ZLIB=OFF -DZLIB_INCLUDE_DIR=${PINGXI_ZLIB_SOURCE} -DZLIB_LIBRARY=$<TARGET_FILE:pingxi_zlib>
   BUILD_BYPRODUCTS ${opencv_libraries}
   DEPENDS pingxi_zlib)
+ExternalProject_Add_StepDependencies(opencv_wasm configure ${CMAKE_CURRENT_LIST_DIR}/opencv_hooks/PRE_CREATE_MODULE_LIBRARY.cmake)
 
 # What the tracker links: OpenCV's modules over zlib.
 add_library(pingxi_opencv_wasm INTERFACE)

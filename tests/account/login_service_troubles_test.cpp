@@ -40,8 +40,8 @@ using tables::testing::ServiceProcess;
 // A device: its progress keys, an HTTP client of the service at a fixed
 // address, and the account panel. Frames run at real time, since the
 // panel's timers and the client's time-outs are both in seconds.
-struct Device {
-    Device(int port, const std::filesystem::path& prefs_file, std::chrono::milliseconds patience = 2000ms)
+struct ServiceDevice {
+    ServiceDevice(int port, const std::filesystem::path& prefs_file, std::chrono::milliseconds patience = 2000ms)
         : prefs(SqlitePrefStorage::open(prefs_file, quiet(log))), tables(client(port, patience, log)),
           world(World::Services{log, prefs, *tables}),
           panel(world)
@@ -126,14 +126,14 @@ TEST(LoginServiceTroubles, TheServiceCannotBeReachedIsSaidAndTheLoginGoesThrough
         Service service;
         service.start();
         {
-            Device first(service.port, dir / "first.db");
+            ServiceDevice first(service.port, dir / "first.db");
             first.panel.fill_registration("lantern", "pw-5521", "pw-5521");
             first.panel.account->註冊Btn();
             ASSERT_TRUE(first.until([&] { return first.panel.registration_message() == Account::registered; }))
                 << first.panel.registration_message();
         }
 
-        Device device(service.port, dir / "device.db", c.patience);
+        ServiceDevice device(service.port, dir / "device.db", c.patience);
         c.trouble(service);
         device.panel.fill_login("lantern", "pw-5521");
         device.panel.account->登入Btn();
@@ -157,14 +157,14 @@ TEST(LoginServiceTroubles, ALateAnswerCountsOnlyForTheLatestPress)
     Service service;
     service.start();
     for (const char* name : {"amy", "bo"}) {
-        Device first(service.port, dir / (std::string(name) + "-sign-up.db"));
+        ServiceDevice first(service.port, dir / (std::string(name) + "-sign-up.db"));
         first.panel.fill_registration(name, std::string("pw-") + name, std::string("pw-") + name);
         first.panel.account->註冊Btn();
         ASSERT_TRUE(first.until([&] { return first.panel.registration_message() == Account::registered; }));
     }
 
     // Frozen for five seconds: past the panel's four, within the client's ten.
-    Device device(service.port, dir / "device.db", 10000ms);
+    ServiceDevice device(service.port, dir / "device.db", 10000ms);
     ::kill(service.process->pid(), SIGSTOP);
     device.panel.fill_login("amy", "pw-amy");
     device.panel.account->登入Btn();

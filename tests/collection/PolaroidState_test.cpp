@@ -20,7 +20,7 @@ namespace {
 
 using testing::SceneHarness;
 
-SceneObject& hidden(SceneObject& object)
+SceneObject& hidden_in_album(SceneObject& object)
 {
     object.set_active(false);
     return object;
@@ -69,8 +69,8 @@ struct PolaroidStateTest : ::testing::Test {
     std::array<Polaroid, slot_count> photos;
     std::array<PolaroidState*, slot_count> slots{};
 
-    SceneObject& page = hidden(h.world().create("AlbumPage"));
-    SceneObject& card = hidden(h.world().create("PolaroidPreview"));
+    SceneObject& page = hidden_in_album(h.world().create("AlbumPage"));
+    SceneObject& card = hidden_in_album(h.world().create("PolaroidPreview"));
     Image& preview_photo = h.world().create("Photo", &card).add_component<Image>();
     Image& preview_title = h.world().create("Title", &card).add_component<Image>();
     SceneObject& story_object = h.world().create("Story", &card);

@@ -24,7 +24,7 @@ namespace {
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-std::string text_of(const fs::path& file)
+std::string read_text(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -34,7 +34,7 @@ std::string text_of(const fs::path& file)
 std::vector<std::string> screenshots_in(const fs::path& script)
 {
     std::vector<std::string> files;
-    std::istringstream lines(text_of(script));
+    std::istringstream lines(read_text(script));
     for (std::string line; std::getline(lines, line);) {
         const std::string command = "screenshot ";
         if (line.starts_with(command))
@@ -70,7 +70,7 @@ TEST(DocsScreenshots, TheDemoPlaysToItsEndAndWritesEachOfItsPictures)
         + (source / "docs" / "walk-to-old-street.gpx").string() + "' --content '" + (source / "content").string()
         + "' --data-dir '" + (dir / "data").string() + "' >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text_of(out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(out);
 
     for (const std::string& picture : pictures)
         EXPECT_TRUE(is_png(shots / picture)) << picture << " was not written";

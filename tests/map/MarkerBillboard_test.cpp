@@ -15,7 +15,7 @@ namespace {
 using testing::MapCamera;
 using testing::SceneHarness;
 
-void expect_near(Vec3 actual, Vec3 expected)
+void expect_forward_near(Vec3 actual, Vec3 expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -43,7 +43,7 @@ struct MarkerBillboardTest : ::testing::Test {
     {
         for (SceneObject* marker : markers) {
             Vec3 to_camera = glm::normalize(camera_at - marker->transform().position());
-            expect_near(marker->transform().forward(), to_camera);
+            expect_forward_near(marker->transform().forward(), to_camera);
             EXPECT_GT(marker->transform().up().y, 0.0f);
         }
     }
@@ -51,8 +51,8 @@ struct MarkerBillboardTest : ::testing::Test {
     void expect_flat()
     {
         for (SceneObject* marker : markers) {
-            expect_near(marker->transform().forward(), {0.0f, 1.0f, 0.0f});
-            expect_near(marker->transform().up(), {0.0f, 0.0f, 1.0f});
+            expect_forward_near(marker->transform().forward(), {0.0f, 1.0f, 0.0f});
+            expect_forward_near(marker->transform().up(), {0.0f, 0.0f, 1.0f});
         }
     }
 };
@@ -107,7 +107,7 @@ TEST_F(MarkerBillboardTest, KeepTheirPoseWithoutAMapCamera)
     h.frame();
     map.object.set_active(true);
     h.frame();
-    expect_near(markers[1]->transform().euler_angles(), {10.0f, 200.0f, 30.0f});
+    expect_forward_near(markers[1]->transform().euler_angles(), {10.0f, 200.0f, 30.0f});
     EXPECT_TRUE(h.log().contains("Map Camera"));
 }
 

@@ -29,7 +29,7 @@ TEST(Rotation, EulerAnglesReadBackInTheirCanonicalRange)
         {{45, 0, 0}, {45, 0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.written.x << "," << c.written.y << "," << c.written.z);
+        SCOPED_TRACE(::testing::Message() << c.written.x << "," << c.written.y << "," << c.written.z);
         expect_near(euler_from_rotation(rotation_from_euler(c.written)), c.read);
     }
 }

@@ -23,7 +23,7 @@ constexpr int turn_frames = 4;
 // The fewest taps that give each clip an accepted state (clip 11: untested).
 constexpr std::array<int, clips> solution = {1, 1, 3, 0, 3, 0, 1, 0, 1, 3, 0, 2, 2, 1, 2};
 
-SceneObject& hidden(SceneObject& object)
+SceneObject& hidden_usb_part(SceneObject& object)
 {
     object.set_active(false);
     return object;
@@ -60,7 +60,7 @@ struct UsbScene {
     Item item;
     SceneObject& panel = h.world().create("USB");
     SceneObject& board = h.world().create("Board", &panel);
-    SceneObject& solved = hidden(h.world().create("Solved", &panel));
+    SceneObject& solved = hidden_usb_part(h.world().create("Solved", &panel));
     Item01_USB& puzzle = panel.add_component<Item01_USB>();
 };
 

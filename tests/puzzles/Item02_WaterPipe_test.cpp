@@ -26,7 +26,7 @@ constexpr int cooldown_frames = 7;
 constexpr Color dry{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color wet{0.0f, 0.0f, 1.0f, 1.0f};
 
-SceneObject& hidden(SceneObject& object)
+SceneObject& hidden_pipe_part(SceneObject& object)
 {
     object.set_active(false);
     return object;
@@ -104,7 +104,7 @@ struct WaterPipeScene {
     std::array<Item02_WaterPipeConnect*, tiles> pieces{};
     SceneObject& panel = h.world().create("WaterPipe");
     SceneObject& board = h.world().create("Board", &panel);
-    SceneObject& solved = hidden(h.world().create("Solved", &panel));
+    SceneObject& solved = hidden_pipe_part(h.world().create("Solved", &panel));
     Item02_WaterPipe& puzzle = panel.add_component<Item02_WaterPipe>();
 };
 

@@ -28,7 +28,7 @@ constexpr double flow_reprojection_error = 3.0;
 constexpr std::size_t most_points = 120;
 constexpr std::size_t refill_below = 50;
 // Below this share of the target under the agreeing points, it is lost.
-constexpr double least_covered = 0.1;
+constexpr double least_covered_followed = 0.1;
 
 struct Followed {
     cv::Matx33d homography;
@@ -99,7 +99,7 @@ struct TargetTracker::Flow {
                 target.on_target.push_back(on_target[i]);
                 target.in_picture.push_back(in_picture[i]);
             }
-        if (covered_share(target.on_target, target_size) < least_covered)
+        if (covered_share(target.on_target, target_size) < least_covered_followed)
             return false;
         if (target.in_picture.size() < refill_below)
             refill(target, grey);
