@@ -19,10 +19,12 @@ namespace pingxi {
 namespace {
 
 // The sizes, as shares of its picture's, at which a target's features are
-// found: down to a print under a fifth of its picture's width, which on a
-// camera picture of 640 is a print at 12 % of the picture.
+// found: down to about an eighth of its picture's width, which on a camera
+// picture of 640 is a print at 10 % of the picture; so that a print at 15 %
+// is also found at the camera picture's next size, sharper there when a
+// video's compression has softened it.
 constexpr float size_step = 0.75f;
-constexpr int sizes = 7;
+constexpr int sizes = 8;
 // Features of a target seen whole at its picture's size; fewer at smaller sizes.
 constexpr int features_at_full_size = 600;
 // The target as seen from a steep side, turned this far off the camera's axis.
