@@ -156,6 +156,12 @@ public:
             next = std::max(corner_threshold, static_cast<int>(weakest * 0.8f));
         }
         tried.store(next, std::memory_order_relaxed);
+        // In the picture's order, as FAST gives them: which threshold found
+        // them changes their order above, and what is found must not depend
+        // on the pictures before.
+        std::sort(corners.begin(), corners.end(), [](const cv::KeyPoint& a, const cv::KeyPoint& b) {
+            return a.pt.y < b.pt.y || (a.pt.y == b.pt.y && a.pt.x < b.pt.x);
+        });
         harris_responses(level, corners);
         cv::KeyPointsFilter::retainBest(corners, static_cast<int>(wanted));
         return corners;
