@@ -9,7 +9,8 @@
 //   ms_detect  ms a frame on frames the tracker searched, ms_track on frames it only followed,
 //              of the thread's own time on its core
 // The negatives benchmark films backgrounds alone, look-alike signs and
-// prints in the targets' own frame with another inside.
+// prints in the targets' own frame with another inside. The ones "through
+// MJPEG" read their clips back from an MJPEG video, as `--scan` does.
 #include "opencv/footage.h"
 #include "platform/opencv/target_matcher.h"
 #include "platform/opencv/target_tracker.h"
@@ -20,10 +21,14 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -240,8 +245,28 @@ struct Tally {
 // Every target three times, each time over another background and with another shake.
 constexpr int variants = 3;
 
+// The clip as `--scan` reads it from a camera's video: written to an MJPEG
+// AVI as OpenCV writes one, and read back.
+Clip through_mjpeg(Clip clip)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("target_tracker_bench." + std::to_string(getpid()) + ".avi");
+    {
+        cv::VideoWriter video(file.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30.0, frame_size);
+        if (!video.isOpened())
+            throw std::runtime_error("cannot write an MJPEG video to " + file.string());
+        for (const cv::Mat& frame : clip.frames)
+            video.write(frame);
+    }
+    cv::VideoCapture video(file.string(), cv::CAP_FFMPEG);
+    for (cv::Mat& frame : clip.frames)
+        if (!video.read(frame))
+            throw std::runtime_error("cannot read back the MJPEG video " + file.string());
+    std::filesystem::remove(file);
+    return clip;
+}
+
 template <class M>
-void weigh_condition(benchmark::State& state, const Condition* condition)
+void weigh_condition(benchmark::State& state, const Condition* condition, bool through_video)
 {
     cv::setNumThreads(1);
     M method;
@@ -250,7 +275,7 @@ void weigh_condition(benchmark::State& state, const Condition* condition)
         for (std::size_t target = 0; target < prints().size(); ++target)
             for (int variant = 0; variant < variants; ++variant) {
                 state.PauseTiming();
-                const Clip clip = film(*condition, target, variant);
+                const Clip clip = through_video ? through_mjpeg(film(*condition, target, variant)) : film(*condition, target, variant);
                 state.ResumeTiming();
                 tally.run(method, clip);
             }
@@ -275,7 +300,7 @@ std::vector<Clip> negatives()
 }
 
 template <class M>
-void weigh_negatives(benchmark::State& state)
+void weigh_negatives(benchmark::State& state, bool through_video)
 {
     cv::setNumThreads(1);
     M method;
@@ -283,7 +308,10 @@ void weigh_negatives(benchmark::State& state)
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::vector<Clip> clips = negatives();
+        std::vector<Clip> clips = negatives();
+        if (through_video)
+            for (Clip& clip : clips)
+                clip = through_mjpeg(std::move(clip));
         state.ResumeTiming();
         for (const Clip& clip : clips) {
             tally.run(method, clip);
@@ -296,11 +324,17 @@ void weigh_negatives(benchmark::State& state)
 
 const bool registered = [] {
     for (const Condition& c : conditions()) {
-        benchmark::RegisterBenchmark(("Tracker/" + c.name).c_str(), weigh_condition<OurTracker>, &c)->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PlainOrb/" + c.name).c_str(), weigh_condition<PlainOrb>, &c)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Tracker/" + c.name).c_str(), weigh_condition<OurTracker>, &c, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PlainOrb/" + c.name).c_str(), weigh_condition<PlainOrb>, &c, false)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("Tracker/negatives", weigh_negatives<OurTracker>)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PlainOrb/negatives", weigh_negatives<PlainOrb>)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Tracker/negatives", weigh_negatives<OurTracker>, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainOrb/negatives", weigh_negatives<PlainOrb>, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+    // The small prints, and the negatives, as a video file gives them.
+    for (const char* name : {"size 15 %", "size 20 %"})
+        benchmark::RegisterBenchmark(("Tracker/" + std::string(name) + " through MJPEG").c_str(), weigh_condition<OurTracker>, &condition(name), true)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Tracker/negatives through MJPEG", weigh_negatives<OurTracker>, true)->Iterations(1)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

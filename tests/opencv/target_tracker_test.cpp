@@ -3,6 +3,7 @@
 #include "opencv/footage.h"
 #include "opencv/synthetic_frames.h"
 #include "platform/opencv/descriptor_index.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -104,19 +105,36 @@ INSTANTIATE_TEST_SUITE_P(Conditions, TrackedFootage,
         return name;
     });
 
+// The clip as a video file gives it back: written as MJPEG, read again.
+Clip through_video(Clip clip)
+{
+    testing::TempDir folder;
+    const std::filesystem::path file = folder / "clip.avi";
+    EXPECT_TRUE(testing::write_video(file, clip.frames, 30.0));
+    cv::VideoCapture video(file.string(), cv::CAP_FFMPEG);
+    for (cv::Mat& frame : clip.frames)
+        EXPECT_TRUE(video.read(frame));
+    return clip;
+}
+
 TEST(TargetTracker, FindsASmallPrintWithinTwoFramesOfEntering)
 {
-    // Prints at 15 % facing the camera upright, on a textured background,
-    // that were once found only 3 and 8 frames after entering: their
-    // matches' turns lay either side of 0, and few corners lie inside so
-    // small a print's frame. Both are now found as they enter.
+    // Prints at 15 %, on textured and shape-strewn backgrounds, that were
+    // once found only some frames after entering: two facing the camera
+    // upright, whose matches' turns lay either side of 0 and few of whose
+    // corners lie inside so small a print's frame (3 and 8 frames); and one
+    // read back from an MJPEG video, its corners softened by the
+    // compression, which matched none of the target's sizes at the camera
+    // picture's next size (7 frames).
     struct Entering {
         std::size_t target;
         int variant;
+        bool from_video;
     };
-    for (const Entering& clip : {Entering{1, 0}, Entering{4, 0}}) {
-        const Rates rates = track(film(condition("size 15 %"), clip.target, clip.variant));
-        EXPECT_LE(rates.slowest, 2) << "target " << clip.target << ", variant " << clip.variant;
+    for (const Entering& clip : {Entering{1, 0, false}, Entering{4, 0, false}, Entering{3, 2, true}}) {
+        const Clip filmed = film(condition("size 15 %"), clip.target, clip.variant);
+        const Rates rates = track(clip.from_video ? through_video(filmed) : filmed);
+        EXPECT_LE(rates.slowest, 2) << "target " << clip.target << ", variant " << clip.variant << (clip.from_video ? ", from a video" : "");
         EXPECT_EQ(rates.wrong, 0);
     }
 }

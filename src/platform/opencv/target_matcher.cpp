@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 
@@ -18,10 +19,12 @@ namespace pingxi {
 namespace {
 
 // The sizes, as shares of its picture's, at which a target's features are
-// found: down to a print under a fifth of its picture's width, which on a
-// camera picture of 640 is a print at 12 % of the picture.
+// found: down to about an eighth of its picture's width, which on a camera
+// picture of 640 is a print at 10 % of the picture; so that a print at 15 %
+// is also found at the camera picture's next size, sharper there when a
+// video's compression has softened it.
 constexpr float size_step = 0.75f;
-constexpr int sizes = 7;
+constexpr int sizes = 8;
 // Features of a target seen whole at its picture's size; fewer at smaller sizes.
 constexpr int features_at_full_size = 600;
 // The target as seen from a steep side, turned this far off the camera's axis.
@@ -86,39 +89,185 @@ double cross(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c)
     return static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
 }
 
+// ORB's corners of a picture, found as ORB finds them (its FAST corners at
+// corner_threshold on each size of the picture, the best twice over by their
+// FAST score weighed again by Harris's, the best of those kept), but without
+// FAST's weakest corners where they cannot be kept: on a busy picture most
+// of FAST's time goes to corners far below the level's best. A level's FAST
+// corners above a higher threshold are exactly those above corner_threshold
+// that score that high (a corner's score does not depend on the threshold,
+// and a weaker neighbour never suppresses it), so where they are enough, the
+// best of them are the same corners; where too few, the level is looked at
+// again at corner_threshold. The higher threshold a level tries is a little
+// under the weakest corner kept there in the last picture: it changes how
+// long a search takes, never what it finds.
+class PictureCorners {
+public:
+    PictureCorners()
+    {
+        // ORB's share of the features for each level, the finer ones more.
+        const float factor = 1.0f / picture_level_step;
+        float desired = candidate_features * (1.0f - factor) / (1.0f - static_cast<float>(std::pow(static_cast<double>(factor), picture_levels)));
+        int sum = 0;
+        for (int level = 0; level + 1 < picture_levels; ++level) {
+            per_level_[static_cast<std::size_t>(level)] = cvRound(desired);
+            sum += per_level_[static_cast<std::size_t>(level)];
+            desired *= factor;
+        }
+        per_level_[picture_levels - 1] = std::max(candidate_features - sum, 0);
+        for (auto& threshold : tried_)
+            threshold.store(corner_threshold, std::memory_order_relaxed);
+        // The rows of ORB's round patch, for a corner's orientation.
+        const int half = patch_size / 2;
+        half_widths_.resize(static_cast<std::size_t>(half) + 2);
+        const int vmax = cvFloor(half * std::sqrt(2.0f) / 2 + 1);
+        const int vmin = cvCeil(half * std::sqrt(2.0f) / 2);
+        for (int v = 0; v <= vmax; ++v)
+            half_widths_[static_cast<std::size_t>(v)] = cvRound(std::sqrt(static_cast<double>(half) * half - v * v));
+        for (int v = half, v0 = 0; v >= vmin; --v) {
+            while (half_widths_[static_cast<std::size_t>(v0)] == half_widths_[static_cast<std::size_t>(v0) + 1])
+                ++v0;
+            half_widths_[static_cast<std::size_t>(v)] = v0;
+            ++v0;
+        }
+    }
+
+    // The level's kept corners, in the level's pixels, their response Harris's.
+    std::vector<cv::KeyPoint> find(const cv::Mat& level, int which) const
+    {
+        const auto wanted = static_cast<std::size_t>(per_level_[static_cast<std::size_t>(which)]);
+        std::atomic<int>& tried = tried_[static_cast<std::size_t>(which)];
+        std::vector<cv::KeyPoint> corners;
+        int threshold = tried.load(std::memory_order_relaxed);
+        for (;;) {
+            cv::FAST(level, corners, threshold, true);
+            cv::KeyPointsFilter::runByImageBorder(corners, level.size(), patch_size);
+            if (threshold <= corner_threshold || corners.size() >= 2 * wanted)
+                break;
+            threshold = corner_threshold;
+        }
+        cv::KeyPointsFilter::retainBest(corners, static_cast<int>(2 * wanted));
+        int next = corner_threshold;
+        if (corners.size() >= 2 * wanted) {
+            float weakest = corners.front().response;
+            for (const cv::KeyPoint& k : corners)
+                weakest = std::min(weakest, k.response);
+            // A margin for the next picture's shake and noise.
+            next = std::max(corner_threshold, static_cast<int>(weakest * 0.8f));
+        }
+        tried.store(next, std::memory_order_relaxed);
+        // In the picture's order, as FAST gives them: which threshold found
+        // them changes their order above, and what is found must not depend
+        // on the pictures before.
+        std::sort(corners.begin(), corners.end(), [](const cv::KeyPoint& a, const cv::KeyPoint& b) {
+            return a.pt.y < b.pt.y || (a.pt.y == b.pt.y && a.pt.x < b.pt.x);
+        });
+        harris_responses(level, corners);
+        cv::KeyPointsFilter::retainBest(corners, static_cast<int>(wanted));
+        return corners;
+    }
+
+    // ORB's orientation of a corner in the level's pixels: from its patch's centroid.
+    void orient(const cv::Mat& level, cv::KeyPoint& corner) const
+    {
+        const int half = patch_size / 2;
+        const int step = static_cast<int>(level.step1());
+        const std::uint8_t* centre = level.ptr<std::uint8_t>(cvRound(corner.pt.y)) + cvRound(corner.pt.x);
+        int m01 = 0;
+        int m10 = 0;
+        for (int u = -half; u <= half; ++u)
+            m10 += u * centre[u];
+        for (int v = 1; v <= half; ++v) {
+            int v_sum = 0;
+            const int d = half_widths_[static_cast<std::size_t>(v)];
+            for (int u = -d; u <= d; ++u) {
+                const int plus = centre[u + v * step];
+                const int minus = centre[u - v * step];
+                v_sum += plus - minus;
+                m10 += u * (plus + minus);
+            }
+            m01 += v * v_sum;
+        }
+        corner.angle = cv::fastAtan2(static_cast<float>(m01), static_cast<float>(m10));
+    }
+
+private:
+    static constexpr int patch_size = 31;
+
+    // Harris's corner response over a 7 by 7 block, as ORB weighs it.
+    static void harris_responses(const cv::Mat& level, std::vector<cv::KeyPoint>& corners)
+    {
+        constexpr int block = 7;
+        constexpr float harris_k = 0.04f;
+        const int step = static_cast<int>(level.step);
+        const float scale = 1.0f / ((1 << 2) * block * 255.0f);
+        const float scale_4 = scale * scale * scale * scale;
+        for (cv::KeyPoint& corner : corners) {
+            const std::uint8_t* origin = level.ptr<std::uint8_t>(cvRound(corner.pt.y) - block / 2) + cvRound(corner.pt.x) - block / 2;
+            int a = 0;
+            int b = 0;
+            int c = 0;
+            for (int i = 0; i < block; ++i)
+                for (int j = 0; j < block; ++j) {
+                    const std::uint8_t* p = origin + i * step + j;
+                    const int ix = (p[1] - p[-1]) * 2 + (p[-step + 1] - p[-step - 1]) + (p[step + 1] - p[step - 1]);
+                    const int iy = (p[step] - p[-step]) * 2 + (p[step - 1] - p[-step - 1]) + (p[step + 1] - p[-step + 1]);
+                    a += ix * ix;
+                    b += iy * iy;
+                    c += ix * iy;
+                }
+            corner.response = (static_cast<float>(a) * b - static_cast<float>(c) * c - harris_k * (static_cast<float>(a) + b) * (static_cast<float>(a) + b)) * scale_4;
+        }
+    }
+
+    std::array<int, picture_levels> per_level_{};
+    mutable std::array<std::atomic<int>, picture_levels> tried_;
+    std::vector<int> half_widths_;
+};
+
 // The picture's features, at most per_cell strongest in each cell of the
 // grid at the finest size, half as many at each coarser one (which sees the
 // cell a size smaller), and never fewer than least_per_cell; only those kept
-// are described.
-void spread_features(const cv::Mat& grey, cv::ORB& detector, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
+// are oriented and described.
+void spread_features(const cv::Mat& grey, const PictureCorners& finder, cv::ORB& describer, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors)
 {
-    std::vector<cv::KeyPoint> all;
-    detector.detect(grey, all);
     const int columns = (grey.cols + grid_cell - 1) / grid_cell;
     const int rows = (grey.rows + grid_cell - 1) / grid_cell;
-    const int cells_a_level = columns * rows;
-    std::vector<std::vector<int>> cells(static_cast<std::size_t>(cells_a_level * picture_levels));
-    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
-        const cv::KeyPoint& k = all[static_cast<std::size_t>(i)];
-        const int c = std::clamp(static_cast<int>(k.pt.x) / grid_cell, 0, columns - 1);
-        const int r = std::clamp(static_cast<int>(k.pt.y) / grid_cell, 0, rows - 1);
-        const int level = std::clamp(k.octave, 0, picture_levels - 1);
-        cells[static_cast<std::size_t>(level * cells_a_level + r * columns + c)].push_back(i);
-    }
+    std::vector<std::vector<cv::KeyPoint>> cells(static_cast<std::size_t>(columns * rows));
     keypoints.clear();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::vector<int>& cell = cells[i];
-        const int level = static_cast<int>(i) / cells_a_level;
-        const auto most = static_cast<std::size_t>(std::max(least_per_cell, per_cell >> level));
-        if (cell.size() > most) {
-            std::nth_element(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(most), cell.end(),
-                [&](int a, int b) { return all[static_cast<std::size_t>(a)].response > all[static_cast<std::size_t>(b)].response; });
-            cell.resize(most);
+    cv::Mat level = grey;
+    for (int l = 0; l < picture_levels; ++l) {
+        // ORB's sizes, each made from the one before.
+        const float scale = static_cast<float>(std::pow(static_cast<double>(picture_level_step), l));
+        if (l > 0) {
+            cv::Mat smaller;
+            cv::resize(level, smaller, cv::Size(cvRound(grey.cols / scale), cvRound(grey.rows / scale)), 0, 0, cv::INTER_LINEAR_EXACT);
+            level = smaller;
         }
-        for (const int k : cell)
-            keypoints.push_back(all[static_cast<std::size_t>(k)]);
+        for (auto& cell : cells)
+            cell.clear();
+        for (const cv::KeyPoint& k : finder.find(level, l)) {
+            const int c = std::clamp(static_cast<int>(k.pt.x * scale) / grid_cell, 0, columns - 1);
+            const int r = std::clamp(static_cast<int>(k.pt.y * scale) / grid_cell, 0, rows - 1);
+            cells[static_cast<std::size_t>(r * columns + c)].push_back(k);
+        }
+        const auto most = static_cast<std::size_t>(std::max(least_per_cell, per_cell >> l));
+        for (std::vector<cv::KeyPoint>& cell : cells) {
+            if (cell.size() > most) {
+                std::nth_element(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(most), cell.end(),
+                    [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+                cell.resize(most);
+            }
+            for (cv::KeyPoint& k : cell) {
+                finder.orient(level, k);
+                k.octave = l;
+                k.size = 31.0f * scale;
+                k.pt *= scale;
+                keypoints.push_back(k);
+            }
+        }
     }
-    detector.compute(grey, keypoints, descriptors);
+    describer.compute(grey, keypoints, descriptors);
 }
 
 // A frame feature matched to a target's.
@@ -327,7 +476,9 @@ struct TargetMatcher::Features {
     std::vector<cv::Point2f> place;
     // The feature's orientation on the target, in degrees.
     std::vector<float> angle;
-    cv::Ptr<cv::ORB> picture_detector
+    PictureCorners picture_corners;
+    // Describes the picture's features where they were found.
+    cv::Ptr<cv::ORB> picture_describer
         = cv::ORB::create(candidate_features, picture_level_step, picture_levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, corner_threshold);
     // All targets' descriptors in one index, built once all are found.
     cv::Mat descriptors;
@@ -431,7 +582,7 @@ std::vector<TargetFound> TargetMatcher::search(const cv::Mat& grey, const std::v
         return found;
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
-    spread_features(grey, *features_->picture_detector, keypoints, descriptors);
+    spread_features(grey, features_->picture_corners, *features_->picture_describer, keypoints, descriptors);
     if (descriptors.rows < least_inliers)
         return found;
     // Each target on its own: a frame feature matches a target's when no

@@ -114,12 +114,23 @@ struct TargetTracker::Flow {
         std::vector<cv::Point2f> hull;
         cv::convexHull(target.in_picture, hull);
         std::vector<cv::Point> outline(hull.begin(), hull.end());
-        cv::Mat inside(grey.size(), CV_8UC1, cv::Scalar(0));
+        // Looked for only about the outline: the corners' strengths there
+        // are those of the whole picture (the part's filters read the
+        // pixels round it), and the rest of the picture has none to give.
+        constexpr int about = 8;
+        const cv::Rect part = (cv::boundingRect(outline) + cv::Size(2 * about, 2 * about) - cv::Point(about, about)) & cv::Rect(cv::Point(), grey.size());
+        if (part.empty())
+            return;
+        for (cv::Point& corner : outline)
+            corner -= part.tl();
+        cv::Mat inside(part.size(), CV_8UC1, cv::Scalar(0));
         cv::fillConvexPoly(inside, outline, cv::Scalar(255));
         std::vector<cv::Point2f> fresh;
-        cv::goodFeaturesToTrack(grey, fresh, static_cast<int>(most_points - target.in_picture.size()), 0.01, 6.0, inside);
+        cv::goodFeaturesToTrack(grey(part), fresh, static_cast<int>(most_points - target.in_picture.size()), 0.01, 6.0, inside);
         if (fresh.empty())
             return;
+        for (cv::Point2f& point : fresh)
+            point += cv::Point2f(part.tl());
         std::vector<cv::Point2f> placed;
         cv::perspectiveTransform(fresh, placed, cv::Mat(target.homography.inv()));
         target.in_picture.insert(target.in_picture.end(), fresh.begin(), fresh.end());
