@@ -162,6 +162,9 @@ void ServiceProcess::send_sighup()
 int ServiceProcess::terminate()
 {
     send_sigterm();
+    // A service a test left stopped (SIGSTOP) hears the SIGTERM once it goes on.
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
     return wait_for_exit();
 }
 

@@ -57,18 +57,25 @@ struct ServiceDevice {
         options.total_timeout = patience;
         return std::make_unique<HttpTables>(std::move(options), log);
     }
-    // Frames until `done` holds; false when `limit` of real time passes.
+    // Frames until `done` holds; false when `limit` has passed both in real
+    // time and in the frames' own time. A frame covers at most `dt`, so on a
+    // busy machine the panel's timers, which count frames' time, run behind
+    // the clock.
     bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s)
     {
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + limit;
+        const float frames_limit = std::chrono::duration<float>(limit).count();
+        float frames_time = 0;
         auto last = Clock::now();
         while (!done()) {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline && frames_time > frames_limit)
                 return false;
             std::this_thread::sleep_for(2ms);
             const auto now = Clock::now();
-            world.tick(std::min(dt, std::chrono::duration<float>(now - last).count()));
+            const float step = std::min(dt, std::chrono::duration<float>(now - last).count());
+            world.tick(step);
+            frames_time += step;
             last = now;
         }
         return true;
